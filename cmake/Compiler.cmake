@@ -1,0 +1,29 @@
+# The compiler, its flags and its cache.
+
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+  message(FATAL_ERROR "Clang 19 or later is required: g++ 12 destroys temporaries inside co_await twice. "
+                      "Configure with a preset, for example: cmake --preset release")
+endif()
+
+set(CMAKE_CXX_STANDARD 23)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+
+add_compile_options(-ffunction-sections -fdata-sections -fstack-protector-strong)
+add_link_options(-fuse-ld=lld LINKER:--gc-sections)
+
+# For our own code only. Designated initialisers may leave out members, and CO_TRY is a statement expression.
+set(TARVIK_WARNINGS -Wall -Wextra -Werror -Wimplicit-fallthrough -Wnon-virtual-dtor
+                    -Wno-missing-designated-field-initializers -Wno-missing-field-initializers)
+
+find_program(CCACHE ccache)
+if(CCACHE)
+  # With a base directory, every checkout of the project hits the same cache entries.
+  set(launcher env CCACHE_DIR=${TARVIK_CACHE}/ccache CCACHE_MAXSIZE=20G CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+               CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime ${CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()
