@@ -1,12 +1,13 @@
 # One folder, one target. A target is named after its folder (duvu/common/buf is duvu_common_buf), takes every
 # source file in it, and names what it links: other folders by path, libraries by target.
 #
+#   folder_records([LINKS ...])       the folder's .proto files, as FOLDER/records; its library links them
 #   folder_library([LINKS ...] [PRIVATE_LINKS ...])
 #   folder_program(name [LINKS ...])
 #   folder_test([LINKS ...])          a GoogleTest program, registered with CTest
 #
-# Files ending in _linux.cpp or _windows.cpp are built for that system only. A folder's .proto files are compiled
-# into it. Each function leaves the target's name in TARGET.
+# Files ending in _linux.cpp or _windows.cpp are built for that system only. Each function leaves the target's
+# name in TARGET.
 
 # Adds every folder at or below the given roots that has a CMakeLists.txt.
 function(add_folders)
@@ -40,7 +41,14 @@ function(_folder_link target scope)
   target_link_libraries(${target} ${scope} ${libraries})
 endfunction()
 
-function(_folder_protos target)
+function(folder_records)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  _folder_target_name(target)
+  string(APPEND target _records)
+  add_library(${target} STATIC)
+  target_include_directories(${target} SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/generated")
+  target_compile_options(${target} PRIVATE -w -Os)
+  _folder_link(${target} PUBLIC deps::protobuf ${ARG_LINKS})
   file(GLOB protos CONFIGURE_DEPENDS *.proto)
   foreach(proto IN LISTS protos)
     file(RELATIVE_PATH stem "${CMAKE_SOURCE_DIR}" "${proto}")
@@ -51,19 +59,14 @@ function(_folder_protos target)
       COMMAND ${PROTOC} --cpp_out=${CMAKE_BINARY_DIR}/generated -I ${CMAKE_SOURCE_DIR} ${proto}
       DEPENDS "${proto}")
     target_sources(${target} PRIVATE "${generated}.cc" "${generated}.h")
-    set_source_files_properties("${generated}.cc" PROPERTIES COMPILE_OPTIONS "-w;-Os")
   endforeach()
-  if(protos)
-    target_link_libraries(${target} PUBLIC deps::protobuf)
-  endif()
+  set(TARGET ${target} PARENT_SCOPE)
 endfunction()
 
 function(_folder_configure target)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
-  target_include_directories(${target} SYSTEM PRIVATE "${CMAKE_BINARY_DIR}/generated")
   target_compile_options(${target} PRIVATE ${TARVIK_WARNINGS})
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
-  _folder_protos(${target})
 endfunction()
 
 function(folder_library)
@@ -74,6 +77,9 @@ function(folder_library)
   _folder_configure(${target})
   _folder_link(${target} PUBLIC ${ARG_LINKS})
   _folder_link(${target} PRIVATE ${ARG_PRIVATE_LINKS})
+  if(TARGET ${target}_records)
+    target_link_libraries(${target} PUBLIC ${target}_records)
+  endif()
   set(TARGET ${target} PARENT_SCOPE)
 endfunction()
 
