@@ -1,0 +1,16 @@
+"""Downloads of routing data files."""
+
+import hashlib
+
+from .messages import Reply
+
+
+class DataFiles:
+    def __init__(self, service):
+        self._service = service
+
+    def offer(self, name, version, content):
+        """Serves `content` at /files/`name`; gives the record with which the service announces it."""
+        path = f"/files/{name}"
+        self._service.route("GET", path, lambda _request: Reply(content))
+        return {"name": name, "ver": version, "md5": hashlib.md5(content).hexdigest(), "url": self._service.url + path}

@@ -1,0 +1,51 @@
+"""Server nodes and their configuration templates, as the router API delivers them."""
+
+import json
+
+
+def node(node_id, config, measure_url="", ping_url="", server_address="127.0.0.1"):
+    return {
+        "id": node_id,
+        "serverAddress": server_address,
+        "pingUrl": ping_url,
+        "pingOffset": 0,
+        "measureUrl": measure_url,
+        "config": config,
+    }
+
+
+def vless_outbound(address, port, user_id):
+    server = {"address": address, "port": port, "users": [{"id": user_id, "encryption": "none"}]}
+    return {"protocol": "vless", "settings": {"vnext": [server]}}
+
+
+def freedom_outbound():
+    """Stands in for a server where none runs: the "proxied" traffic leaves from this machine."""
+    return {"protocol": "freedom"}
+
+
+def template(outbound):
+    """The text of a node configuration whose traffic goes through `outbound`, with the engine's placeholders."""
+    return json.dumps({
+        "log": {"loglevel": "warning"},
+        "stats": {},
+        "policy": {"system": {"statsOutboundUplink": True, "statsOutboundDownlink": True}},
+        "inbounds": [
+            {
+                "tag": "socks-in",
+                "protocol": "socks",
+                "listen": "##SOCKS_LISTEN##",
+                "port": "##SOCKS_PORT##",
+                "settings": {"auth": "noauth", "udp": True},
+            },
+            {"tag": "http", "protocol": "http", "listen": "##HTTP_LISTEN##", "port": "##HTTP_PORT##"},
+        ],
+        "outbounds": [
+            {"tag": "proxy", "sendThrough": "##OUTBOUND_PROXY_SEND_THROUGH##", **outbound},
+            {"tag": "direct", "sendThrough": "##OUTBOUND_DIRECT_SEND_THROUGH##", "protocol": "freedom"},
+        ],
+        "routing": {
+            "domainMatcher": "##ROUTING_DOMAIN_MATCHER##",
+            "rules": ["##ROUTING_RULES_PROXY##", "##ROUTING_RULES_DIRECT##"],
+        },
+    })
