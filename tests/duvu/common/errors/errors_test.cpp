@@ -1,0 +1,42 @@
+#include "duvu/common/errors/errors.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace duvu {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Error, PrintsThePathOfItsFileAndItsCauses) {
+  const Error error = Fail("port ", uint8_t{80}, ' ', std::vector{1, 2}).Base(Error("plain").Base(ErrEOF));
+  EXPECT_EQ(error.String(), "common/errors: port 80 [1 2] > plain > EOF");
+  EXPECT_EQ(error.Cause(), ErrEOF);
+  EXPECT_FALSE(error.Is(Error("EOF")));
+}
+
+TEST(Error, IsAsSevereAsItsWorstLink) {
+  const Error system(std::make_error_code(std::errc::broken_pipe));
+  EXPECT_EQ(Fail("a").Base(Fail("b").AtWarning()).GetSeverity(), Severity::Warning);
+  EXPECT_EQ(Fail("a").AtWarning().Base(Fail("b").AtDebug()).GetSeverity(), Severity::Warning);
+  EXPECT_EQ(Fail("a").AtDebug().Base(system).GetSeverity(), Severity::Debug);
+  EXPECT_EQ(system.GetSeverity(), Severity::Info);
+}
+
+TEST(Error, CombinesOnlyFailures) {
+  const Error x("x"), y("y");
+  EXPECT_TRUE(Combine(std::vector<Result<>>(2)));
+  const Error both = Combine(std::vector<Result<>>{x, {}, y}).error();
+  EXPECT_EQ(both.String(), "multierr: x | y | ");
+  EXPECT_FALSE(AllEqual(x, both));
+  EXPECT_TRUE(AllEqual(x, Combine(std::vector<Result<>>{x, x}).error()));
+}
+
+TEST(Concat, WritesDurationsWithTheirUnit) {
+  EXPECT_EQ(Concat(0s, ' ', 999ns, ' ', 1500ns, ' ', 20ms, ' ', 62500ms, ' ', -1h),
+            "0s 999ns 1.5µs 20ms 1m2.5s -1h0m0s");
+}
+
+}  // namespace
+}  // namespace duvu
