@@ -1,0 +1,135 @@
+// Every expected value comes from a published vector or from another implementation.
+#include <gtest/gtest.h>
+
+#include "duvu/common/crypto/aead.h"
+#include "duvu/common/crypto/aes.h"
+#include "duvu/common/crypto/blake3.h"
+#include "duvu/common/crypto/checksum.h"
+#include "duvu/common/crypto/hash.h"
+#include "duvu/common/crypto/shake128.h"
+#include "duvu/common/crypto/x25519.h"
+#include "duvu/common/encoding/hex.h"
+
+namespace duvu::crypto {
+namespace {
+
+using encoding::EncodeHex;
+
+Bytes Hex(std::string_view text) { return encoding::DecodeHex(text).value(); }
+
+Bytes Pattern(size_t size) {
+  Bytes data(size);
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i % 251);
+  return data;
+}
+
+TEST(Hash, GivesKnownDigestsAndGoesOnAfterASum) {
+  const ByteView abc = AsBytes("abc");
+  EXPECT_EQ(EncodeHex(Md5::Of(abc)), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(EncodeHex(Sha1::Of(abc)), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(EncodeHex(Sha224::Of(abc)), "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7");
+
+  Sha256 hash;
+  EXPECT_EQ(hash.Write(abc.first(1)).Sum(), Sha256::Of(abc.first(1)));
+  EXPECT_EQ(EncodeHex(hash.Write(abc.subspan(1)).Sum()),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(Hash, HmacAndHkdf) {
+  EXPECT_EQ(EncodeHex(Hmac<Sha256>::Of(Pattern(100), AsBytes("abc"))),
+            "26046d5e7422f9d5acc772ba5b517d0a88b955ad808252129bca3889b5155029");
+  Bytes out(42);
+  Hkdf<Sha256>(out, Bytes(22, 0x0b), Pattern(13), Hex("f0f1f2f3f4f5f6f7f8f9"));
+  EXPECT_EQ(EncodeHex(out),
+            "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865");
+}
+
+TEST(Checksum, CheckValues) {
+  EXPECT_EQ(Crc32(AsBytes("6789"), Crc32(AsBytes("12345"))), 0xcbf43926);
+  EXPECT_EQ(Crc64(AsBytes("123456789")), 0x995dc9bbdf1939fa);
+  EXPECT_EQ(Fnv1a32(AsBytes("foobar")), 0xbf9cf968);
+}
+
+TEST(Aes, BlockAndStream) {
+  const AesBlock aes(Pattern(16));
+  const Bytes plain = Hex("00112233445566778899aabbccddeeff");
+  EXPECT_EQ(EncodeHex(aes.Encrypt(plain)), "69c4e0d86a7b0430d8cdb78070b4c55a");
+  EXPECT_EQ(EncodeHex(aes.Decrypt(aes.Encrypt(plain))), EncodeHex(plain));
+
+  const Bytes key = Hex("2b7e151628aed2a6abf7158809cf4f3c");
+  Bytes data = Hex("6bc1bee22e409f96e93d7e117393172aae2d8a57");
+  StreamCipher stream = NewAesEncryptionStream(key, Pattern(16));
+  stream.XorKeyStream(ByteSpan(data).first(5));
+  stream.XorKeyStream(ByteSpan(data).subspan(5));
+  EXPECT_EQ(EncodeHex(data), "3b3fd92eb72dad20333449f8e83cfb4ac8a64537");
+  NewAesDecryptionStream(key, Pattern(16)).XorKeyStream(data);
+  EXPECT_EQ(EncodeHex(data), "6bc1bee22e409f96e93d7e117393172aae2d8a57");
+}
+
+TEST(Aead, SealsOpensInPlaceAndSurvivesForgeries) {
+  const std::pair<std::unique_ptr<Aead>, std::string> cases[] = {
+      {NewAesGcm(Pattern(16)), "936da5cd6282928d1614267d120fee3df9e58cde2b"},
+      {NewAesGcm(Pattern(32)), "4703d418c15fb753ee2b517cc46d0301778fef538d"},
+      {NewChaCha20Poly1305(Pattern(32)), "89fa0a032d50206c7cdca32d854a25be560ea2d9f0"},
+      {NewXChaCha20Poly1305(Pattern(32)), "9ec30d7c9479b86123c21b2034e25f5b5e61855b3d"},
+  };
+  for (const auto& [aead, expected] : cases) {
+    const Bytes nonce = Pattern(aead->NonceSize());
+    EXPECT_FALSE(aead->Open(nonce, Hex(expected), Pattern(2)));
+    EXPECT_FALSE(aead->Open(nonce, Pattern(15)));
+    EXPECT_FALSE(aead->Open(nonce, Pattern(16)));
+    EXPECT_EQ(aead->Open(nonce, aead->Seal(nonce, {})).value(), Bytes());
+
+    Bytes data = Pattern(21);
+    EXPECT_EQ(EncodeHex(aead->SealTo(data, nonce, ByteView(data).first(5), Pattern(3))), expected);
+    EXPECT_EQ(EncodeHex(aead->OpenTo(data, nonce, data, Pattern(3)).value()), "0001020304");
+  }
+}
+
+TEST(X25519, AgreesAndRefusesLowOrderKeys) {
+  X25519Key alice;
+  std::ranges::copy(Hex("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a"), alice.begin());
+  EXPECT_EQ(EncodeHex(X25519PublicKey(alice)),
+            "8520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a");
+  const X25519Key bob = NewX25519PrivateKey();
+  EXPECT_EQ(X25519(alice, X25519PublicKey(bob)).value(), X25519(bob, X25519PublicKey(alice)).value());
+  EXPECT_FALSE(X25519(alice, X25519Key{}));
+}
+
+TEST(Blake3, MatchesB3sumAcrossBlockAndChunkBoundaries) {
+  const std::pair<size_t, std::string> cases[] = {
+      {0, "af1349b9f5f9a1a6a0404dea36dcc949"},    {64, "4eed7141ea4a5cd4b788606bd23f46e2"},
+      {65, "de1e5fa0be70df6d2be8fffd0e99ceaa"},   {1024, "42214739f095a406f3fc83deb889744a"},
+      {1025, "d00278ae47eb27b34faecf67b4fe263f"}, {3073, "7124b49501012f81cc7f11ca069ec922"},
+      {8192, "aae792484c8efe4f19e2ca7d371d8c46"},
+  };
+  Bytes out(16);
+  for (const auto& [size, expected] : cases) {
+    Blake3(out, Pattern(size));
+    EXPECT_EQ(EncodeHex(out), expected) << size;
+  }
+  Blake3Keyed(out, Bytes(32, '0'), Pattern(8192));
+  EXPECT_EQ(EncodeHex(out), "e1ace4d972d8cacd2d4027c1f1c5a66d");
+
+  out.resize(70);
+  Blake3DeriveKey(out, "a context", Pattern(8192));
+  EXPECT_EQ(EncodeHex(ByteView(out).last(16)), "bcfb7adbc192fd52f09da2e638b2729f");
+}
+
+TEST(Shake128, ReadsPiecewiseAcrossTheRate) {
+  const std::pair<size_t, std::string> cases[] = {
+      {0, "d83c6d5e8ce803aa62b8d654db53d09b"},
+      {167, "7887bfa8a9c4f1514040b124a2a946ca"},
+      {168, "65d97c35ec57dbc75910690ab5fa39c9"},
+      {400, "4434bf93d67d307fafc48358e62714ae"},
+  };
+  for (const auto& [size, bytes_384_to_400] : cases) {
+    Shake128 shake(Pattern(size));
+    Bytes out(16);
+    for (int i = 0; i < 25; ++i) shake.Read(out);
+    EXPECT_EQ(EncodeHex(out), bytes_384_to_400) << size;
+  }
+}
+
+}  // namespace
+}  // namespace duvu::crypto
