@@ -26,7 +26,8 @@ class EvpAead final : public Aead {
 
   // Only the nonce and the direction change: the key schedule is kept.
   void Run(bool encrypt, uint8_t* out, ByteView nonce, ByteView in, ByteView additional) {
-    Require(EVP_CipherInit_ex2(Native(context_), nullptr, nullptr, nonce.data(), encrypt, nullptr) == 1, "the cipher failed");
+    Require(EVP_CipherInit_ex2(Native(context_), nullptr, nullptr, nonce.data(), encrypt, nullptr) == 1,
+            "the cipher failed");
     detail::Update(context_, nullptr, additional);
     detail::Update(context_, out, in);
   }
@@ -39,12 +40,14 @@ class EvpAead final : public Aead {
 
   void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, ByteView in, ByteView additional) override {
     Run(true, out, nonce, in, additional);
-    Require(Finish() && EVP_CIPHER_CTX_get_params(Native(context_), TagParameter(tag).data()) == 1, "the cipher failed");
+    Require(Finish() && EVP_CIPHER_CTX_get_params(Native(context_), TagParameter(tag).data()) == 1,
+            "the cipher failed");
   }
 
   bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, ByteView in, ByteView additional) override {
     Run(false, out, nonce, in, additional);
-    Require(EVP_CIPHER_CTX_set_params(Native(context_), TagParameter(const_cast<uint8_t*>(tag)).data()) == 1, "the cipher failed");
+    Require(EVP_CIPHER_CTX_set_params(Native(context_), TagParameter(const_cast<uint8_t*>(tag)).data()) == 1,
+            "the cipher failed");
     return Finish();
   }
 
@@ -82,16 +85,19 @@ class XChaCha20Poly1305 final : public Aead {
 }  // namespace
 
 ByteSpan Aead::SealTo(ByteSpan out, ByteView nonce, ByteView plaintext, ByteView additional) {
-  Require(nonce.size() == NonceSize() && out.size() >= plaintext.size() + kOverhead, "invalid nonce or output size");
+  Require(nonce.size() == NonceSize() && out.size() >= plaintext.size() + kOverhead,
+          "invalid nonce or output size");
   Encrypt(out.data(), out.data() + plaintext.size(), nonce, plaintext, additional);
   return out.first(plaintext.size() + kOverhead);
 }
 
 Result<ByteSpan> Aead::OpenTo(ByteSpan out, ByteView nonce, ByteView sealed, ByteView additional) {
-  Require(nonce.size() == NonceSize() && out.size() + kOverhead >= sealed.size(), "invalid nonce or output size");
+  Require(nonce.size() == NonceSize() && out.size() + kOverhead >= sealed.size(),
+          "invalid nonce or output size");
   if (sealed.size() >= kOverhead) {
     const size_t size = sealed.size() - kOverhead;
-    if (Decrypt(out.data(), sealed.data() + size, nonce, sealed.first(size), additional)) return out.first(size);
+    if (Decrypt(out.data(), sealed.data() + size, nonce, sealed.first(size), additional))
+      return out.first(size);
   }
   return Error("message authentication failed");
 }

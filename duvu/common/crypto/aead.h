@@ -29,7 +29,8 @@ class Aead {
 
  private:
   virtual void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, ByteView in, ByteView additional) = 0;
-  virtual bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, ByteView in, ByteView additional) = 0;
+  virtual bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, ByteView in,
+                       ByteView additional) = 0;
 };
 
 std::unique_ptr<Aead> NewAesGcm(ByteView key);             // key of 16, 24 or 32 bytes, nonce of 12

@@ -23,7 +23,9 @@ Word ReflectedCrc(ByteView data, Word previous) {
 
 }  // namespace
 
-uint32_t Crc32(ByteView data, uint32_t previous) { return ReflectedCrc<uint32_t, 0xedb88320>(data, previous); }
+uint32_t Crc32(ByteView data, uint32_t previous) {
+  return ReflectedCrc<uint32_t, 0xedb88320>(data, previous);
+}
 
 uint64_t Crc64(ByteView data, uint64_t previous) {
   return ReflectedCrc<uint64_t, 0xc96c5795d7870f42>(data, previous);

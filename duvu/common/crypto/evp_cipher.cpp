@@ -33,7 +33,8 @@ CipherContextPtr NewCipherContext(CipherMode mode, bool encrypt, ByteView key, B
   Require(cipher != nullptr, "invalid key size");
   Require(iv.size() == (mode == CipherMode::kAesCfb ? 16u : 0u), "invalid IV size");
   CipherContextPtr context(reinterpret_cast<CipherContext*>(EVP_CIPHER_CTX_new()));
-  Require(EVP_CipherInit_ex2(Native(context), cipher, key.data(), iv.data(), encrypt, nullptr) == 1, "the cipher failed");
+  Require(EVP_CipherInit_ex2(Native(context), cipher, key.data(), iv.data(), encrypt, nullptr) == 1,
+          "the cipher failed");
   if (mode == CipherMode::kAesEcb) EVP_CIPHER_CTX_set_padding(Native(context), 0);
   return context;
 }
@@ -42,7 +43,8 @@ void Update(const CipherContextPtr& context, uint8_t* out, ByteView in) {
   if (in.empty()) return;
   Require(in.size() <= INT_MAX, "too long a message");
   int written = 0;
-  Require(EVP_CipherUpdate(Native(context), out, &written, in.data(), static_cast<int>(in.size())) == 1, "the cipher failed");
+  Require(EVP_CipherUpdate(Native(context), out, &written, in.data(), static_cast<int>(in.size())) == 1,
+          "the cipher failed");
 }
 
 }  // namespace duvu::crypto::detail

@@ -23,7 +23,8 @@ struct Hash<Kind, Size>::State {
 template <HashKind Kind, size_t Size>
 auto Hash<Kind, Size>::Of(ByteView data) -> Digest {
   Digest digest;
-  Require(EVP_Digest(data.data(), data.size(), digest.data(), nullptr, Algorithm<Kind>(), nullptr) == 1, "hashing failed");
+  Require(EVP_Digest(data.data(), data.size(), digest.data(), nullptr, Algorithm<Kind>(), nullptr) == 1,
+          "hashing failed");
   return digest;
 }
 
@@ -39,7 +40,8 @@ Hash<Kind, Size>::Hash(const Hash& other) : state_(std::make_unique<State>()) {
 
 template <HashKind Kind, size_t Size>
 auto Hash<Kind, Size>::operator=(const Hash& other) -> Hash& {
-  if (this != &other) Require(EVP_MD_CTX_copy_ex(state_->context.get(), other.state_->context.get()) == 1, "hashing failed");
+  if (this != &other)
+    Require(EVP_MD_CTX_copy_ex(state_->context.get(), other.state_->context.get()) == 1, "hashing failed");
   return *this;
 }
 

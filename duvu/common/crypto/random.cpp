@@ -9,7 +9,8 @@
 namespace duvu::crypto {
 
 void FillRandom(ByteSpan out) {
-  if (!out.empty()) Require(RAND_bytes_ex(nullptr, out.data(), out.size(), 0) == 1, "the secure random source failed");
+  if (!out.empty())
+    Require(RAND_bytes_ex(nullptr, out.data(), out.size(), 0) == 1, "the secure random source failed");
 }
 
 Bytes RandomBytes(size_t size) {

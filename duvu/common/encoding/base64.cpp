@@ -45,7 +45,8 @@ Result<Bytes> DecodeBase64(std::string_view text, Base64 form) {
       continue;
     }
     const size_t value = alphabet.find(text[i]);
-    if (value == std::string_view::npos || padding > 0) return Error(Concat("illegal base64 data at input byte ", i));
+    if (value == std::string_view::npos || padding > 0)
+      return Error(Concat("illegal base64 data at input byte ", i));
     ++digits;
     bits = bits << 6 | static_cast<uint32_t>(value);
     count += 6;

@@ -21,8 +21,9 @@ bool SetRandomSerial(X509* certificate) {
 
 // Passing the string type itself lifts the 64-character limit, which host names exceed.
 bool AddToSubject(X509* certificate, int field, std::string_view value) {
-  return value.empty() || X509_NAME_add_entry_by_NID(X509_get_subject_name(certificate), field, V_ASN1_UTF8STRING,
-                                                     AsBytes(value).data(), static_cast<int>(value.size()), -1, 0);
+  return value.empty() ||
+         X509_NAME_add_entry_by_NID(X509_get_subject_name(certificate), field, V_ASN1_UTF8STRING,
+                                    AsBytes(value).data(), static_cast<int>(value.size()), -1, 0);
 }
 
 bool AddKeyUsage(X509* certificate, uint16_t usage) {
@@ -49,14 +50,16 @@ bool AddDnsNames(X509* certificate, const std::vector<std::string>& dns_names) {
 bool AddExtension(X509* certificate, X509* issuer, int kind, const char* value) {
   X509V3_CTX context{};
   X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
-  const Owned<X509_EXTENSION, X509_EXTENSION_free> extension(X509V3_EXT_conf_nid(nullptr, &context, kind, value));
+  const Owned<X509_EXTENSION, X509_EXTENSION_free> extension(
+      X509V3_EXT_conf_nid(nullptr, &context, kind, value));
   return extension && X509_add_ext(certificate, extension.get(), -1);
 }
 
 bool Describe(X509* certificate, X509* issuer, EVP_PKEY* key, const Options& options) {
   return X509_set_version(certificate, X509_VERSION_3) && X509_set_pubkey(certificate, key) &&
          X509_gmtime_adj(X509_getm_notBefore(certificate), -3600) &&
-         ASN1_TIME_set(X509_getm_notAfter(certificate), std::chrono::system_clock::to_time_t(options.not_after)) &&
+         ASN1_TIME_set(X509_getm_notAfter(certificate),
+                       std::chrono::system_clock::to_time_t(options.not_after)) &&
          AddToSubject(certificate, NID_organizationName, options.organization) &&
          AddToSubject(certificate, NID_commonName, options.common_name) &&
          X509_set_issuer_name(certificate, X509_get_subject_name(issuer)) &&

@@ -22,13 +22,15 @@ TEST(Generate, SelfSignsALeafByDefault) {
 }
 
 TEST(Generate, SignsWithTheParentAndTakesNamesLiterally) {
-  Certificate parent = MustGenerate(nullptr, {.authority = true, .common_name = "root", .key_usage = kCertSign});
+  Certificate parent =
+      MustGenerate(nullptr, {.authority = true, .common_name = "root", .key_usage = kCertSign});
   // The EC form of the key in place of PKCS #8.
-  parent.private_key = openssl::ToDer(Must(openssl::ParsePrivateKey(parent.private_key)).get(), i2d_PrivateKey);
+  parent.private_key =
+      openssl::ToDer(Must(openssl::ParsePrivateKey(parent.private_key)).get(), i2d_PrivateKey);
   const auto issuer = Must(ParseX509(parent.certificate));
-  const auto leaf = Must(ParseX509(
-      MustGenerate(&parent, {.common_name = std::string(100, 'a'), .dns_names = {"a.test", "b.test,DNS:c.test"}})
-          .certificate));
+  const auto leaf = Must(ParseX509(MustGenerate(&parent, {.common_name = std::string(100, 'a'),
+                                                          .dns_names = {"a.test", "b.test,DNS:c.test"}})
+                                       .certificate));
   EXPECT_EQ(X509_check_issued(issuer.get(), leaf.get()), X509_V_OK);
   EXPECT_EQ(X509_verify(leaf.get(), X509_get0_pubkey(issuer.get())), 1);
   EXPECT_EQ(X509_check_host(leaf.get(), "a.test", 0, 0, nullptr), 1);
