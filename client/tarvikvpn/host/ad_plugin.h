@@ -1,0 +1,43 @@
+// The ad network's plug-in, which caches and shows ads by placement id. No call waits for the network.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <chrono>
+
+namespace tarvikvpn {
+
+enum class AdKind { splash, interstitial, banner, native };
+
+struct AdLoadOptions {
+  std::chrono::milliseconds tolerateTimeout{};
+  bool useRewardedVideoAsInterstitial = false;
+  QRect frame;
+  bool adaptiveHeight = false;
+  double adaptiveWidth = 0;
+  int adaptiveOrientation = 0;
+};
+
+class AdPlugin {
+ public:
+  virtual ~AdPlugin() = default;
+
+  virtual void load(AdKind kind, const QString& placementId, const AdLoadOptions& options) = 0;
+  virtual void show(AdKind kind, const QString& placementId) = 0;
+  virtual bool isReady(AdKind kind, const QString& placementId) = 0;
+  // Two descriptions for testers.
+  virtual QString loadStatus(AdKind kind, const QString& placementId) = 0;
+  virtual QString validAds(AdKind kind, const QString& placementId) = 0;
+};
+
+// The desktop's plug-in: no ad network serves this platform, so nothing ever becomes ready.
+class NoAdsPlugin final : public AdPlugin {
+ public:
+  void load(AdKind, const QString&, const AdLoadOptions&) override {}
+  void show(AdKind, const QString&) override {}
+  bool isReady(AdKind, const QString&) override { return false; }
+  QString loadStatus(AdKind, const QString&) override { return {}; }
+  QString validAds(AdKind, const QString&) override { return {}; }
+};
+
+}  // namespace tarvikvpn
