@@ -43,7 +43,8 @@ struct Placeholders {
   json::string FillText(std::string_view text) const {
     json::string filled;
     while (!text.empty()) {
-      const auto found = std::ranges::find_if(texts, [&](const auto& one) { return text.starts_with(one.first); });
+      const auto found =
+          std::ranges::find_if(texts, [&](const auto& one) { return text.starts_with(one.first); });
       filled += found != texts.end() ? found->second : text.substr(0, 1);
       text.remove_prefix(found != texts.end() ? found->first.size() : 1);
     }
@@ -74,7 +75,8 @@ Result<> Filter(json::array& elements, auto keep) {
 
 bool HasProxyBalancer(json::value& routing) {
   json::value* balancers = Member(routing, "balancers");
-  return balancers && balancers->is_array() && std::ranges::any_of(balancers->get_array(), [](json::value& one) {
+  return balancers && balancers->is_array() &&
+         std::ranges::any_of(balancers->get_array(), [](json::value& one) {
            const json::value* tag = Member(one, "tag");
            return tag && *tag == "proxy";
          });
@@ -141,7 +143,8 @@ Result<bool> IsNotExtEntry(json::value& entry) {
   return !entry.get_string().starts_with("ext:");
 }
 
-// Says whether the rule stays: without the list that was emptied it would match more than it did, or be refused.
+// Says whether the rule stays: without the list that was emptied it would match more than it did, or be
+// refused.
 Result<bool> RemoveExtEntries(json::value& rule) {
   bool stays = true;
   for (const std::string_view key : {"domain", "ip"}) {

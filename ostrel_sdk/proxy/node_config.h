@@ -9,8 +9,8 @@
 
 namespace ostrel {
 
-// Drops the inbounds that `options` do not ask for, fills the placeholders, and inserts the routing rules for the
-// options' address lists. The result is compact JSON with sorted keys.
+// Drops the inbounds that `options` do not ask for, fills the placeholders, and inserts the routing rules for
+// the options' address lists. The result is compact JSON with sorted keys.
 Result<std::string> DoServerNodeBuildConfig(std::string_view node_template,
                                             const ProxyConnectorStartOptions& options);
 

@@ -1,5 +1,5 @@
-// Converts between JSON and records (models/record.h), whose members are booleans, integers, texts, timestamps,
-// free objects, other records, and optionals, lists and maps of those.
+// Converts between JSON and records (models/record.h), whose members are booleans, integers, texts,
+// timestamps, free objects, other records, and optionals, lists and maps of those.
 //
 // Reading matches keys without regard to case and ignores unknown ones. Null is the zero value, and a null
 // element of a list or map is left out. A value of the wrong kind is an error that names its key.
@@ -113,7 +113,8 @@ struct Codec {
   template <Record R>
   static json::value Write(const R& record) {
     json::object members;
-    ForEachMember(record, [&](std::string_view key, const auto& value) { members.emplace(key, Write(value)); });
+    ForEachMember(record,
+                  [&](std::string_view key, const auto& value) { members.emplace(key, Write(value)); });
     return members;
   }
 };

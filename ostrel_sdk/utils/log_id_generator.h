@@ -18,8 +18,8 @@ class LogIdGenerator {
 
   LogIdGenerator(uint16_t machine, TimePoint start);
 
-  // Greater than every earlier one. A burst that exhausts a unit's sequence borrows from the next unit: waiting
-  // for it to begin would stall the event loop.
+  // Greater than every earlier one. A burst that exhausts a unit's sequence borrows from the next unit:
+  // waiting for it to begin would stall the event loop.
   Result<uint64_t> Next(TimePoint now);
 
  private:

@@ -29,12 +29,12 @@ TEST(NodeConfig, KeepsOnlyTheInboundsAskedFor) {
   EXPECT_EQ(DoServerNodeBuildConfig(kInbounds, {.socksPort = 1080, .listenAddress = "::1"}).value(),
             R"({"inbounds":[{"listen":"::1","port":1080,"tag":"socks-in"}],"log":{"loglevel":"debug"},)"
             R"("routing":{"domainMatcher":"hybrid","rules":[]}})");
-  EXPECT_EQ(
-      DoServerNodeBuildConfig(kInbounds, {.httpPort = 8080, .apiPort = 10085, .listenAddress = "l", .logLevel = "none"})
-          .value(),
-      R"({"api":{"tag":"a\u0026b"},"inbounds":[{"listen":"l","port":0,"tag":"socks-in"},)"
-      R"({"listen":"l","port":8080,"tag":"http"},{"listen":"l","port":10085,"tag":"api"}],)"
-      R"("log":{"loglevel":"none"},"routing":{"domainMatcher":"hybrid","rules":[]}})");
+  EXPECT_EQ(DoServerNodeBuildConfig(
+                kInbounds, {.httpPort = 8080, .apiPort = 10085, .listenAddress = "l", .logLevel = "none"})
+                .value(),
+            R"({"api":{"tag":"a\u0026b"},"inbounds":[{"listen":"l","port":0,"tag":"socks-in"},)"
+            R"({"listen":"l","port":8080,"tag":"http"},{"listen":"l","port":10085,"tag":"api"}],)"
+            R"("log":{"loglevel":"none"},"routing":{"domainMatcher":"hybrid","rules":[]}})");
 }
 
 TEST(NodeConfig, InsertedValuesStayValues) {
@@ -44,7 +44,8 @@ TEST(NodeConfig, InsertedValuesStayValues) {
 }
 
 TEST(NodeConfig, GeneratesRules) {
-  EXPECT_EQ(BuiltRules(kBothPlaceholders, {}), R"([{"ip":["127.0.0.1"],"outboundTag":"direct","type":"field"}])");
+  EXPECT_EQ(BuiltRules(kBothPlaceholders, {}),
+            R"([{"ip":["127.0.0.1"],"outboundTag":"direct","type":"field"}])");
   EXPECT_EQ(BuiltRules(kBothPlaceholders, {.directIps = {"a"}, .directDomains = {"b"}, .proxyIps = {"c"}}),
             R"([{"ip":["a"],"outboundTag":"direct","type":"field"},)"
             R"({"domain":["b"],"outboundTag":"direct","type":"field"},)"

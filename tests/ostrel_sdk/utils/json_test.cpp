@@ -13,17 +13,20 @@ TEST(JsonText, FreeValuesAreSortedEscapedAndHoldDoubles) {
       {R"("<a&b>\"\\\n\u0001é😀")", R"("\u003ca\u0026b\u003e\"\\\n\u0001é😀")"},
       {"\"a\xff\xe2\x82z\"", R"("a\ufffd\ufffd\ufffdz")"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(WriteJson(FreeJson(ParseJson(text).value())), expected);
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(WriteJson(FreeJson(ParseJson(text).value())), expected);
 }
 
 TEST(JsonText, PrettyKeepsTheOrder) {
-  EXPECT_EQ(JsonPretty(R"({"b":[],"a":[1,{}]})"), "{\n    \"b\": [],\n    \"a\": [\n        1,\n        {}\n    ]\n}");
+  EXPECT_EQ(JsonPretty(R"({"b":[],"a":[1,{}]})"),
+            "{\n    \"b\": [],\n    \"a\": [\n        1,\n        {}\n    ]\n}");
   EXPECT_EQ(JsonPretty("{"), "");
   EXPECT_EQ(JsonPretty(std::string(100'000, '[')), "");
 }
 
 TEST(JsonText, SalvagesTheCompleteElements) {
-  EXPECT_EQ(WriteJson(SalvageJsonArray("[\n {\"a\":1} ,\n {\"b\":[2]},\n {\"c\":")), R"([{"a":1},{"b":[2]}])");
+  EXPECT_EQ(WriteJson(SalvageJsonArray("[\n {\"a\":1} ,\n {\"b\":[2]},\n {\"c\":")),
+            R"([{"a":1},{"b":[2]}])");
   EXPECT_EQ(WriteJson(SalvageJsonArray(R"([{"a":1}])")), R"([{"a":1}])");
   for (const auto text : {"", "[", "[]", "{}", "[x"}) EXPECT_TRUE(SalvageJsonArray(text).empty()) << text;
 }
@@ -47,8 +50,8 @@ TEST(JsonRecord, ReadsLenientlyAndWritesInDeclaredOrder) {
 }
 
 TEST(JsonRecord, RefusesWrongKinds) {
-  for (const auto text : {"[]", R"({"id":1})", R"({"loadValue":1.5})", R"({"loadValue":"1"})", R"({"nodes":{}})",
-                          R"({"loadValue":9223372036854775808})", "{} x"}) {
+  for (const auto text : {"[]", R"({"id":1})", R"({"loadValue":1.5})", R"({"loadValue":"1"})",
+                          R"({"nodes":{}})", R"({"loadValue":9223372036854775808})", "{} x"}) {
     EXPECT_FALSE(JsonUnmarshal<ProxyServerGroup>(text)) << text;
   }
   EXPECT_EQ(JsonUnmarshal<ProxyServerGroup>(R"({"nodes":[{"id":3}]})").error().String(),
@@ -63,8 +66,8 @@ TEST(Timestamp, KeepsItsOffsetAndDropsTrailingZeros) {
   EXPECT_EQ(Timestamp::Parse("2024-02-29T23:59:59-00:30").value().String(), "2024-02-29T23:59:59-00:30");
   const auto now = Timestamp::Now();
   EXPECT_EQ(Timestamp::Parse(now.String()), now);
-  for (const auto text : {"", "2023-02-29T00:00:00Z", "2024-01-01T24:00:00Z", "2024-01-01T00:00:00",
-                          "2024-01-01T00:00:00.Z"}) {
+  for (const auto text :
+       {"", "2023-02-29T00:00:00Z", "2024-01-01T24:00:00Z", "2024-01-01T00:00:00", "2024-01-01T00:00:00.Z"}) {
     EXPECT_FALSE(Timestamp::Parse(text)) << text;
   }
 }
