@@ -29,7 +29,7 @@ class Channel {
 
   Task<Result<T>> Receive() {
     while (items_.empty()) {
-      if (closed_) co_return ErrEOF;
+      if (closed_) co_return std::unexpected(ErrEOF);
       CO_TRY(co_await changed_.Wait());
     }
     Result<T> value(std::in_place, std::move(items_.front()));

@@ -1,0 +1,93 @@
+#include "duvu/common/bytespool/bytespool.h"
+
+#include <atomic>
+#include <mutex>
+#include <new>
+
+#include <sanitizer/asan_interface.h>
+
+namespace duvu::bytespool {
+namespace {
+
+// Of each class, so that a burst does not pin its memory for good.
+constexpr size_t kMostKeptBytes = 4 << 20;
+
+// Nearly every block is taken and freed on the loop's thread, so the lock is hardly ever contended.
+class SpinLock {
+ public:
+  void lock() {
+    while (held_.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  void unlock() { held_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag held_;
+};
+
+// A stack of free blocks, linked through their first bytes.
+class SizeClass {
+ public:
+  constexpr explicit SizeClass(size_t size) : size_(size) {}
+  size_t Size() const { return size_; }
+
+  void* Pop() {
+    const std::lock_guard lock(lock_);
+    if (!top_) return nullptr;
+    ASAN_UNPOISON_MEMORY_REGION(top_, size_);
+    kept_ -= size_;
+    return std::exchange(top_, top_->next);
+  }
+
+  bool Push(void* block) {
+    const std::lock_guard lock(lock_);
+    if (kept_ >= kMostKeptBytes) return false;
+    kept_ += size_;
+    top_ = new (block) Link{top_};
+    ASAN_POISON_MEMORY_REGION(top_ + 1, size_ - sizeof(Link));
+    return true;
+  }
+
+ private:
+  struct Link {
+    Link* next;
+  };
+  const size_t size_;
+  size_t kept_ = 0;
+  Link* top_ = nullptr;
+  SpinLock lock_;
+};
+
+constinit SizeClass classes[] = {SizeClass(2 << 10), SizeClass(8 << 10), SizeClass(32 << 10),
+                                 SizeClass(128 << 10)};
+
+SizeClass* ClassFor(size_t size) {
+  for (SizeClass& candidate : classes) {
+    if (size <= candidate.Size()) return &candidate;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Block::Block(size_t size) {
+  void* block = nullptr;
+  if (SizeClass* pool = ClassFor(size)) {
+    size = pool->Size();
+    block = pool->Pop();
+  }
+  bytes_ = {static_cast<uint8_t*>(block ? block : ::operator new(size)), size};
+}
+
+void Block::Free(ByteSpan bytes) {
+  SizeClass* pool = ClassFor(bytes.size());
+  if (!pool || !pool->Push(bytes.data())) ::operator delete(bytes.data());
+}
+
+void Trim() {
+  for (SizeClass& pool : classes) {
+    while (void* block = pool.Pop()) ::operator delete(block);
+  }
+}
+
+}  // namespace duvu::bytespool

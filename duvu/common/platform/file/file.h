@@ -1,0 +1,26 @@
+// Opens files by UTF-8 name, in binary mode, and never so that a child process inherits them.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "duvu/common/errors/errors.h"
+
+namespace duvu::platform {
+
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, CloseFile>;
+
+// Write empties the file first. Write and Append create it when it is missing.
+enum class FileMode { Read, Write, Append };
+
+// Who may read a file that is created. On Windows the folder's access rules decide.
+enum class FileAccess { Everyone, OwnerOnly };
+
+// The error reads "open PATH > reason", and its cause has the system's code.
+Result<File> OpenFile(const std::string& path, FileMode mode, FileAccess access = FileAccess::Everyone);
+
+}  // namespace duvu::platform

@@ -1,0 +1,51 @@
+// Ways to put tasks together. When one of these returns, none of the tasks that it was given runs any more.
+#pragma once
+
+#include <concepts>
+#include <vector>
+
+#include "duvu/common/async/task.h"
+
+namespace duvu::task {
+namespace detail {
+
+enum class Until { AllSucceed, OneReturns };
+Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until);
+
+template <class... Tasks>
+std::vector<Task<Result<>>> List(Tasks... tasks) {
+  std::vector<Task<Result<>>> list;
+  list.reserve(sizeof...(tasks));
+  (list.push_back(std::move(tasks)), ...);
+  return list;
+}
+
+}  // namespace detail
+
+// Runs the tasks side by side until all have succeeded. The first failure cancels the rest and is the result.
+inline Task<Result<>> Run(std::vector<Task<Result<>>> tasks) {
+  return detail::RunTogether(std::move(tasks), detail::Until::AllSucceed);
+}
+
+template <std::same_as<Task<Result<>>>... Tasks>
+Task<Result<>> Run(Tasks... tasks) {
+  return Run(detail::List(std::move(tasks)...));
+}
+
+// The first task to return cancels the rest and gives the result.
+template <std::same_as<Task<Result<>>>... Tasks>
+Task<Result<>> Race(Tasks... tasks) {
+  return detail::RunTogether(detail::List(std::move(tasks)...), detail::Until::OneReturns);
+}
+
+// Runs `next` only after `first` has succeeded.
+Task<Result<>> OnSuccess(Task<Result<>> first, Task<Result<>> next);
+
+// A task that closes the object: OnSuccess(buf::Copy(reader, writer), Close(writer)).
+template <class Closable>
+Task<Result<>> Close(Closable& object) {
+  object.Close();
+  co_return {};
+}
+
+}  // namespace duvu::task
