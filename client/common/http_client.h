@@ -17,7 +17,9 @@ class QNetworkAccessManager;
 namespace tarvikvpn {
 
 struct HttpRequest {
-  QByteArray method = "POST";
+  enum class Method { get, post };
+
+  Method method = Method::post;
   QString url;
   QList<std::pair<QByteArray, QByteArray>> headers;
   std::optional<QByteArray> jsonBody;  // Sent as "application/json".
@@ -27,11 +29,14 @@ struct HttpReply {
   int status = 0;
   QByteArray contentType;
   QByteArray body;
-
-  // The body as its content type declares it: decoded JSON, or else text; null when there is none.
-  // Fails for a body that claims to be JSON and is not.
-  std::expected<json::value, QString> data() const;
 };
+
+// A reply, or a description of what went wrong.
+using HttpOutcome = std::expected<HttpReply, QString>;
+
+// The body as its content type declares it: decoded JSON, or else text; null when there is none.
+// A body that claims to be JSON and is not counts as a failed request.
+std::expected<json::value, QString> replyData(const HttpOutcome& reply);
 
 class HttpClient {
  public:
@@ -40,8 +45,8 @@ class HttpClient {
   explicit HttpClient(TaskScope& tasks, Route route = Route::systemDefault);
   ~HttpClient();
 
-  // Fails, with a description, on any transport error and on a status outside 200 to 299.
-  Task<std::expected<HttpReply, QString>> send(HttpRequest request);
+  // Fails on any transport error and on a status outside 200 to 299.
+  Task<HttpOutcome> send(HttpRequest request);
 
  private:
   TaskScope& tasks_;

@@ -22,7 +22,7 @@ class AuthApi {
   Task<ApiOutcome<>> changePassword(const ChangePasswordRequest& request);
 
  private:
-  Task<ApiOutcome<json::value>> post(const char* path, QString body);
+  Task<HttpOutcome> post(const char* path, const QString& body);
 
   HttpClient& http_;
   QString basePath_;

@@ -12,8 +12,7 @@ class StatApi {
   explicit StatApi(HttpClient& http) : http_(http) {}
 
   void setBaseUrl(const QString& url) { baseUrl_ = url; }
-  // Answers the reply's data.
-  Task<std::expected<json::value, QString>> vpnStat(QString body);
+  Task<HttpOutcome> vpnStat(const QString& body);
 
  private:
   HttpClient& http_;

@@ -68,7 +68,7 @@ class AuthCubit : public StateHolder<AuthState> {
 
   Uses uses_;
   Gate initialization_;
-  bool initialized_ = false;
+  qint64 session_ = 0;  // Counts sign-ins and sign-outs.
   Timer logServiceStart_;
 };
 

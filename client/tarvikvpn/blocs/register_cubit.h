@@ -18,6 +18,8 @@ class RegisterCubit : public VerifiedForm<RegisterState> {
   void clearRegisterFail() { set(&RegisterState::registerFailure, {}); }
 
  private:
+  void fail(const Failure& failure);
+
   const InviteCubit& invite_;
 };
 

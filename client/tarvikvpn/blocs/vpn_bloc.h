@@ -85,7 +85,6 @@ class VpnBloc : public StateHolder<VpnState> {
 
  private:
   Task<> runConnect(ConnectVPN event, qint64 id);
-  Task<> runConnectSteps(ConnectVPN event, qint64 id);
   Task<> queryVpnDisconnected(qint64 id);
   WindowsConnectModel connectModel(const ConnectVPN& event, quint16 socksPort) const;
 

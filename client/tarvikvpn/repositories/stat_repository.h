@@ -60,6 +60,7 @@ class StatRepository {
   Fingerprint fingerprint_;
   QString authorization_;
   std::optional<QString> userId_;
+  bool hasBaseUrl_ = false;
   std::optional<QSizeF> windowSize_;
   std::optional<double> devicePixelRatio_;
   json::object deviceMap_;

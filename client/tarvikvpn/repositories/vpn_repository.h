@@ -64,6 +64,7 @@ class VpnRepository {
   void handleEvent(const QString& type, const json::value& data);
   void handleEngineExit();
   void publishNetworkStatus(const json::value* number);
+  void settle(const AttemptPtr& attempt, OstrelXStatus status);
   void setState(OstrelXStatus status);
 
   TaskScope& tasks_;
