@@ -1,9 +1,8 @@
 #include "client/common/clock.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <limits>
-
-#include <QTimer>
 
 namespace tarvikvpn {
 

@@ -38,16 +38,19 @@ HttpClient::~HttpClient() = default;
 Task<HttpOutcome> HttpClient::send(HttpRequest request) {
   const QUrl url(request.url);
   // Addresses come from the service, and Qt would also read and write local files.
-  if (url.scheme() != "http" && url.scheme() != "https") co_return std::unexpected(QString("no HTTP address"));
+  if (url.scheme() != "http" && url.scheme() != "https")
+    co_return std::unexpected(QString("no HTTP address"));
 
   QNetworkRequest head(url);
   for (const auto& [name, value] : std::as_const(request.headers)) head.setRawHeader(name, value);
   if (request.jsonBody) head.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-  QNetworkReply* reply =
-      request.method == HttpRequest::Method::get ? network_->get(head) : network_->post(head, request.jsonBody.value_or(""));
+  QNetworkReply* reply = request.method == HttpRequest::Method::get
+                             ? network_->get(head)
+                             : network_->post(head, request.jsonBody.value_or(""));
   const auto release = qScopeGuard([reply] { reply->deleteLater(); });
-  co_await tasks_.until(
-      [reply](TaskScope::Waker wake) { QObject::connect(reply, &QNetworkReply::finished, reply, std::move(wake)); });
+  co_await tasks_.until([reply](TaskScope::Waker wake) {
+    QObject::connect(reply, &QNetworkReply::finished, reply, std::move(wake));
+  });
 
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (status != 0 && status / 100 != 2) co_return std::unexpected(QString("HTTP status %1").arg(status));

@@ -1,9 +1,9 @@
 #include "client/common/json.h"
 
-#include <cmath>
-
 #include <QLocale>
 #include <QStringList>
+#include <cmath>
+
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 

@@ -41,7 +41,8 @@ Problem readPlain(const json::value& in, json::value& out) {
 
 json::value writeNumber(double number) {
   constexpr double kLargestExact = 0x1p53;
-  if (std::trunc(number) == number && std::abs(number) <= kLargestExact) return static_cast<std::int64_t>(number);
+  if (std::trunc(number) == number && std::abs(number) <= kLargestExact)
+    return static_cast<std::int64_t>(number);
   return number;
 }
 

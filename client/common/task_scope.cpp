@@ -45,7 +45,8 @@ void Gate::open() {
 }
 
 Task<> Gate::pass() {
-  while (!open_) co_await tasks_.until([this](TaskScope::Waker wake) { waiting_.push_back(std::move(wake)); });
+  while (!open_)
+    co_await tasks_.until([this](TaskScope::Waker wake) { waiting_.push_back(std::move(wake)); });
 }
 
 }  // namespace tarvikvpn

@@ -22,10 +22,12 @@ Task<ApiOutcome<std::optional<Reply>>> optionalReply(Posted posted) {
 
   auto envelope = readJson<ApiResult<Reply>>(*body);
   if (!envelope) {
-    co_return clientFailure(ApiException::kUnreadableReply, "Deserialize response data failed: " + envelope.error());
+    co_return clientFailure(ApiException::kUnreadableReply,
+                            "Deserialize response data failed: " + envelope.error());
   }
   if constexpr (std::is_same_v<Reply, UserRegistResponse>) debugPrint(textForm(*envelope));
-  if (!envelope->success) co_return std::unexpected(ApiException{true, envelope->errorCode, envelope->errorMessage});
+  if (!envelope->success)
+    co_return std::unexpected(ApiException{true, envelope->errorCode, envelope->errorMessage});
   co_return std::move(envelope->data);
 }
 

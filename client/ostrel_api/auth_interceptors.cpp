@@ -12,8 +12,10 @@ void AuthInterceptors::apply(const QList<SecurityRequirement>& secure, HttpReque
       return;
     }
   };
-  addBearer(oauthTokens, [](const auto& wanted) { return wanted.type == "oauth" || wanted.type == "oauth2"; });
-  addBearer(bearerTokens, [](const auto& wanted) { return wanted.type == "http" && wanted.scheme == "bearer"; });
+  addBearer(oauthTokens,
+            [](const auto& wanted) { return wanted.type == "oauth" || wanted.type == "oauth2"; });
+  addBearer(bearerTokens,
+            [](const auto& wanted) { return wanted.type == "http" && wanted.scheme == "bearer"; });
 
   for (const SecurityRequirement& requirement : secure) {
     if (requirement.type != "apiKey" || !apiKeys.contains(requirement.name)) continue;

@@ -4,6 +4,7 @@ import argparse
 import signal
 
 from . import nodes
+from .accounts import DEMO_EMAIL, DEMO_PASSWORD
 from .service import DevService
 
 
@@ -31,6 +32,7 @@ def main():
         for stop in (signal.SIGINT, signal.SIGTERM):
             signal.signal(stop, lambda *_: service.closing.set())
         print(service.url, flush=True)
+        print(f"demonstration account: {DEMO_EMAIL}, password {DEMO_PASSWORD}", flush=True)
         service.closing.wait()
 
 

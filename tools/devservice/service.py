@@ -6,13 +6,16 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from socketserver import TCPServer
 from urllib.parse import urlsplit
 
+from .accounts import Accounts
 from .control import Control
 from .datafiles import DataFiles
 from .load import Load
 from .logs import Logs
 from .messages import Reply, Request
+from .offer import Offer
 from .probes import Probes
 from .router import Router
+from .stats import Stats
 
 
 class DevService:
@@ -35,6 +38,9 @@ class DevService:
         self.logs = Logs(self)
         self.files = DataFiles(self)
         self.probes = Probes(self)
+        self.stats = Stats(self)
+        self.offer = Offer(self)
+        self.accounts = Accounts(self)
 
     def __enter__(self):
         threading.Thread(target=self._server.serve_forever, args=(0.02,), daemon=True).start()

@@ -12,10 +12,12 @@ Task<> StatUtmApi::postStat(json::object event, QString url) {
   const auto body = key_ ? Crytpo::encrypt(jsonText(event), *key_) : std::nullopt;
   if (!body) co_return;
 
-  const auto reply = co_await http_.send({.url = url, .headers = {{"app", "tarvik"}}, .jsonBody = body->toLatin1()});
+  const auto reply =
+      co_await http_.send({.url = url, .headers = {{"app", "tarvik"}}, .jsonBody = body->toLatin1()});
   const auto data = replyData(reply);
   if (!data) co_return debugPrint("stat fail:" + data.error());
-  const auto answer = data->is_string() ? Crytpo::decrypt(toQString(data->get_string()), *key_) : std::nullopt;
+  const auto answer =
+      data->is_string() ? Crytpo::decrypt(toQString(data->get_string()), *key_) : std::nullopt;
   debugPrint(answer ? "stat response data:" + *answer : "stat fail:the reply is no encrypted text");
 }
 

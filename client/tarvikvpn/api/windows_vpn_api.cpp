@@ -44,6 +44,8 @@ EngineQuery WindowsVpnApi::queryLogServiceStart(const LoggerServiceConfig& confi
   return {"/api/logger_service_start", writeJsonText(config)};
 }
 
-EngineQuery WindowsVpnApi::queryAddLogService(const Log& log) { return {"/api/logger_service_add_log", log.toJson()}; }
+EngineQuery WindowsVpnApi::queryAddLogService(const Log& log) {
+  return {"/api/logger_service_add_log", log.toJson()};
+}
 
 }  // namespace tarvikvpn

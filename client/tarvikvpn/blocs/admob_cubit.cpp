@@ -21,7 +21,8 @@ AdStatModel::Mode modeOf(const api::ToponAdPlacement& placement) {
 
 }  // namespace
 
-AdmobCubit::AdmobCubit(TaskScope& tasks, AdRepository& ads, DebugBloc& debug, std::function<bool()> vpnConnected)
+AdmobCubit::AdmobCubit(TaskScope& tasks, AdRepository& ads, DebugBloc& debug,
+                       std::function<bool()> vpnConnected)
     : tasks_(tasks), ads_(ads), debug_(debug), vpnConnected_(std::move(vpnConnected)), configured_(tasks) {
   configured_.shut();
 }
@@ -59,7 +60,8 @@ void AdmobCubit::updateAdInfo(const QString& placementId, AdStatModel::ErrorCode
   if (record == adStatModels_.end()) return;
   record->trigger = AdStatModel::noMode;
   if (const auto placement = state().queryAdUnitByPlacementID(placementId)) {
-    record->trigger = placement->unbounded == true ? AdStatModel::whileConnected : AdStatModel::whileDisconnected;
+    record->trigger =
+        placement->unbounded == true ? AdStatModel::whileConnected : AdStatModel::whileDisconnected;
   }
   record->showErrorCode = errCode;
 }
@@ -76,7 +78,8 @@ Task<bool> AdmobCubit::tryShowSplash() {
 bool AdmobCubit::showSplashAd(const api::ToponAdPlacement& placement) {
   const QString& id = placement.adId;
   if (!ads_.splashAdIsReady(id)) return tryLoadSplash();
-  debugPrint("splash ad status: " + ads_.checkSplashLoadStatus(id) + ", available: " + ads_.getSplashValidAds(id));
+  debugPrint("splash ad status: " + ads_.checkSplashLoadStatus(id) +
+             ", available: " + ads_.getSplashValidAds(id));
   ads_.showSplashAd(id);
   return true;
 }
@@ -167,7 +170,8 @@ Task<bool> AdmobCubit::queryInterShowState(std::function<void(bool)> onResult) {
     set(&AdmobState::interWaitingTimeValue, seconds / limit);
     onResult(interstitialWaitOver_);
     if (seconds >= limit) {
-      if (!std::exchange(interstitialWaitOver_, true)) updateAdInfo(placement->adId, AdStatModel::waitTimedOut);
+      if (!std::exchange(interstitialWaitOver_, true))
+        updateAdInfo(placement->adId, AdStatModel::waitTimedOut);
       onResult(true);
       co_return true;
     }

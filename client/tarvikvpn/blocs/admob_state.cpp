@@ -24,7 +24,8 @@ AdmobState::Placement AdmobState::queryInterstitialAdUnit() const {
 }
 
 AdmobState::Placement AdmobState::queryBannerAdUnit() const {
-  return firstPlacement(*this, [](const Ad& ad) { return ad.type == Ad::banner && ad.adSlot == "serverList"; });
+  return firstPlacement(*this,
+                        [](const Ad& ad) { return ad.type == Ad::banner && ad.adSlot == "serverList"; });
 }
 
 AdmobState::Placement AdmobState::queryNativeAdUnit() const {

@@ -36,7 +36,8 @@ Task<> AuthCubit::initialize() {
     migrateOldAccount();
     if (const auto reply = cachedReply()) initializeApplication(*reply);
     uses_.debug.add(DebugAppStatusEvent{&Step::appInitTime});
-    logServiceStart_.startOnce(2s, [this] { uses_.app.startLoggerService(uses_.preferences.logApisInUse()); });
+    logServiceStart_.startOnce(2s,
+                               [this] { uses_.app.startLoggerService(uses_.preferences.logApisInUse()); });
     uses_.stat.initial();
   }
   initialization_.open();
@@ -94,11 +95,13 @@ void AuthCubit::initializeApplication(const api::UserLoginResponse& reply) {
 
   const Fingerprint fingerprint = uses_.app.state().fingerprint;
   uses_.app.updateAppConfig(service);
-  uses_.app.updateUpgrade(reply.upgrade && reply.upgrade->ver > fingerprint.ver ? reply.upgrade : std::nullopt);
+  uses_.app.updateUpgrade(reply.upgrade && reply.upgrade->ver > fingerprint.ver ? reply.upgrade
+                                                                                : std::nullopt);
   uses_.app.updateAnnounce(reply.announce);
   uses_.app.updateAdConfig(reply.adConfig);
 
-  uses_.locations.updateGroups(reply.groups, user.memberLevel.value_or(0), service.congestionQueryPath.value_or(""),
+  uses_.locations.updateGroups(reply.groups, user.memberLevel.value_or(0),
+                               service.congestionQueryPath.value_or(""),
                                service.queryGroupCongestionIntervalSeconds.value_or(30));
   uses_.stat.setup(user.authorization, fingerprint, service.appStatUrl, user.accountId.value_or(""));
   uses_.admob.updateAdConfig(reply.adConfig ? reply.adConfig->topOn : std::nullopt);
@@ -112,10 +115,11 @@ void AuthCubit::acceptSignIn(const api::UserLoginResponse& reply) {
   initializeApplication(reply);
 }
 
-Task<Result<>> AuthCubit::login(QString email, QString password, std::function<void()> onDone, LoginOptions options) {
+Task<Result<>> AuthCubit::login(QString email, QString password, std::function<void()> onDone,
+                                LoginOptions options) {
   const MyAppState device = uses_.app.state();
-  const auto reply =
-      co_await uses_.account.login(device.fingerprint, email, password, device.idsModel, device.deviceInfoJson);
+  const auto reply = co_await uses_.account.login(device.fingerprint, email, password, device.idsModel,
+                                                  device.deviceInfoJson);
   if (!reply) {
     if (!options.needRethrow) uses_.err.add({.failure = reply.error(), .fromAccountForm = true});
     co_return std::unexpected(reply.error());
@@ -131,7 +135,8 @@ Task<Result<>> AuthCubit::login(QString email, QString password, std::function<v
 Task<> AuthCubit::handleFastLogin() {
   uses_.overlay.show();
   const MyAppState device = uses_.app.state();
-  const auto reply = co_await uses_.account.guestLogin(device.fingerprint, device.idsModel, device.deviceInfoJson);
+  const auto reply =
+      co_await uses_.account.guestLogin(device.fingerprint, device.idsModel, device.deviceInfoJson);
   if (reply) acceptSignIn(*reply);
   uses_.overlay.dismiss();
   if (!reply) co_return uses_.err.add({reply.error()});
@@ -163,8 +168,10 @@ Task<bool> AuthCubit::onRefresh() {
   // Fresh data must not be overwritten by the cached reply.
   co_await initialization_.pass();
   std::optional<api::UserLoginResponse> reply;
-  if (const DebugState& debug = uses_.debug.state(); debug.debugAppModel.debugMode && debug.enableFunctionDebugging) {
-    if (auto simulated = api::UserLoginResponse::fromJson(debug.functionDebuggingDataString)) reply = *simulated;
+  if (const DebugState& debug = uses_.debug.state();
+      debug.debugAppModel.debugMode && debug.enableFunctionDebugging) {
+    if (auto simulated = api::UserLoginResponse::fromJson(debug.functionDebuggingDataString))
+      reply = *simulated;
   } else if (const auto authorization = uses_.preferences.authorization()) {
     reply = co_await loadData(*authorization);
   }

@@ -59,7 +59,9 @@ void DebugBloc::add(const DebugAppStatusEvent& event) {
   update([&](DebugState& next) { next.appStatusModel.*event.step = clock_.nowMs(); });
 }
 
-void DebugBloc::add(const DebugAdInfoEvent& event) { set(&DebugState::splashWaitSeconds, event.splashWaitSeconds); }
+void DebugBloc::add(const DebugAdInfoEvent& event) {
+  set(&DebugState::splashWaitSeconds, event.splashWaitSeconds);
+}
 
 void DebugBloc::clearVPrints() {
   set(&DebugState::vPrints, {});

@@ -29,7 +29,8 @@ void ErrorBloc::add(const AppErrorEvent& event) {
   } else if (code == kSpecial) {
     show(ErrorState::Kind::special, failure);
   } else if (event.showToast) {
-    show(ErrorState::Kind::toast, code == kNoNetwork ? Failure{failure.code, S::no_available_networks()} : failure);
+    show(ErrorState::Kind::toast,
+         code == kNoNetwork ? Failure{failure.code, S::no_available_networks()} : failure);
   }
 }
 

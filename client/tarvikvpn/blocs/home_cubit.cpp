@@ -1,6 +1,7 @@
 #include "client/tarvikvpn/blocs/home_cubit.h"
 
 #include <QPointer>
+
 #include "client/tarvikvpn/blocs/admob_cubit.h"
 #include "client/tarvikvpn/blocs/vpn_bloc.h"
 
@@ -8,7 +9,8 @@ namespace tarvikvpn {
 
 using namespace std::chrono_literals;
 
-HomeCubit::HomeCubit(Clock& clock, VpnBloc& vpn, AdmobCubit& admob) : vpn_(vpn), admob_(admob), tasks_(clock) {
+HomeCubit::HomeCubit(Clock& clock, VpnBloc& vpn, AdmobCubit& admob)
+    : vpn_(vpn), admob_(admob), tasks_(clock) {
   vpn_.hooks = {.owner = this,
                 .beforeConnectTrigger = [this] { return beforeConnectTrigger(); },
                 .afterConnectTrigger = [this] { afterConnectTrigger(); }};

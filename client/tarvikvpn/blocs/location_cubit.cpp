@@ -1,6 +1,7 @@
 #include "client/tarvikvpn/blocs/location_cubit.h"
 
 #include <algorithm>
+
 #include "client/common/debug_print.h"
 #include "client/common/model_codec.h"
 #include "client/ostrel_api/ostrel_app_api.h"
@@ -46,8 +47,8 @@ void LocationCubit::close() {
   engine_.onWindowsProxyGroupStatChange.close();
 }
 
-void LocationCubit::updateGroups(const api::Groups& groups, qint64 memberLevel, const QString& congestionQueryPath,
-                                 qint64 loadRefreshInterval) {
+void LocationCubit::updateGroups(const api::Groups& groups, qint64 memberLevel,
+                                 const QString& congestionQueryPath, qint64 loadRefreshInterval) {
   QList<api::Group> available = groups.normal.list;
   if (memberLevel != kTesterLevel) {
     available.removeIf([](const api::Group& group) { return group.memberLevel >= kTesterLevel; });

@@ -19,7 +19,8 @@ bool LoginState::loginFullMessage() const {
          !verifyPasswordFailure.isNotEmpty();
 }
 
-LoginCubit::LoginCubit(LoadingOverlay& overlay, PreferencesRepository& preferences, AuthCubit& auth, ErrorBloc& err)
+LoginCubit::LoginCubit(LoadingOverlay& overlay, PreferencesRepository& preferences, AuthCubit& auth,
+                       ErrorBloc& err)
     : overlay_(overlay), preferences_(preferences), auth_(auth), err_(err) {
   setInitial();
 }
@@ -47,7 +48,8 @@ Task<> LoginCubit::login() {
     overlay_.dismiss();
     setInitial();
   };
-  const auto signIn = co_await auth_.login(state().googleEmail(), state().password, onDone, {.needRethrow = true});
+  const auto signIn =
+      co_await auth_.login(state().googleEmail(), state().password, onDone, {.needRethrow = true});
   if (signIn) co_return;
 
   overlay_.dismiss();

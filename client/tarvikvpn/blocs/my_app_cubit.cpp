@@ -1,8 +1,9 @@
 #include "client/tarvikvpn/blocs/my_app_cubit.h"
 
-#include <algorithm>
 #include <QDir>
 #include <QSet>
+#include <algorithm>
+
 #include "client/common/debug_print.h"
 #include "client/tarvikvpn/blocs/debug_bloc.h"
 #include "client/tarvikvpn/blocs/error_bloc.h"

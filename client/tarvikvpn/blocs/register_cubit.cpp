@@ -27,14 +27,15 @@ Task<> RegisterCubit::registerAccount() {
   const QString entered = invite_.state().inviteCode;
   const auto inviteCode = entered.isEmpty() ? uses_.preferences.invitationCode() : entered;
 
-  const auto registered =
-      co_await uses_.account.registerAccount(device.fingerprint, form.googleEmail(), form.password,
-                                             form.verificationCode, device.idsModel, device.deviceInfoJson, inviteCode);
+  const auto registered = co_await uses_.account.registerAccount(
+      device.fingerprint, form.googleEmail(), form.password, form.verificationCode, device.idsModel,
+      device.deviceInfoJson, inviteCode);
   if (!registered) co_return fail(registered.error());
   if (inviteCode) uses_.preferences.setInvitationCode("");
 
   const auto onDone = [this] { set(&RegisterState::registering, false); };
-  const auto signIn = co_await uses_.auth.login(form.googleEmail(), form.password, onDone, {.needRethrow = true});
+  const auto signIn =
+      co_await uses_.auth.login(form.googleEmail(), form.password, onDone, {.needRethrow = true});
   if (!signIn) fail(signIn.error());
 }
 

@@ -31,8 +31,8 @@ Task<bool> ResetCubit::turnOnTime(bool resend) {
 Task<> ResetCubit::changePassword(bool resetHome) {
   overlay_.show();
   const ResetState form = state();
-  const auto changed = co_await uses_.account.changePassword(uses_.app.state().fingerprint, form.googleEmail(),
-                                                             form.password, form.verificationCode);
+  const auto changed = co_await uses_.account.changePassword(
+      uses_.app.state().fingerprint, form.googleEmail(), form.password, form.verificationCode);
   if (!changed) {
     overlay_.dismiss();
     set(&ResetState::resetFailure, changed.error());

@@ -1,6 +1,5 @@
 #include "client/tarvikvpn/blocs/simulated_reply.h"
 
-
 namespace tarvikvpn {
 namespace {
 
@@ -21,8 +20,11 @@ api::Upgrade sampleUpgrade() {
 api::AdConfig sampleAds() {
   const api::AdsBanner banner{.config = {.autoPlay = true, .speed = 5},
                               .data = {{.adId = "sample-card", .linkUrl = kSite}}};
-  const api::ToponAdPlacement splash{
-      .adId = "sample-splash", .type = api::ToponAdPlacement::splash, .unbounded = false, .timeout = 60, .interval = 60};
+  const api::ToponAdPlacement splash{.adId = "sample-splash",
+                                     .type = api::ToponAdPlacement::splash,
+                                     .unbounded = false,
+                                     .timeout = 60,
+                                     .interval = 60};
   return {.ads = api::AdsConfig{banner}, .topOn = api::Topon{"sample", "sample", QList{splash}}};
 }
 
@@ -57,8 +59,10 @@ api::UserLoginResponse simulatedReply(const DebugAppFunctionModel& account) {
                      .appFunctions = functions},
       .appConfig = {.statusIntervalSeconds = 600, .faqUrl = kSite + QString("faq")},
       .groups = {{.tags = {"Premium", "Free"},
-                  .list = {sampleGroup("de", "Germany", "Frankfurt", 0), sampleGroup("de", "Germany", "Berlin", 3),
-                           sampleGroup("nl", "Netherlands", "Amsterdam", 0), sampleGroup("jp", "Japan", "Tokyo", 3),
+                  .list = {sampleGroup("de", "Germany", "Frankfurt", 0),
+                           sampleGroup("de", "Germany", "Berlin", 3),
+                           sampleGroup("nl", "Netherlands", "Amsterdam", 0),
+                           sampleGroup("jp", "Japan", "Tokyo", 3),
                            sampleGroup("ca", "Canada", "Toronto", 9999)}}},
       .deviceId = account.deviceID,
   };

@@ -51,7 +51,8 @@ void VerifiedForm<State>::handlePasswordHasFocus(bool focus) {
   const State& form = this->state();
   if (focus) return this->set(&State::verifyPasswordFailure, {});
   if (form.password.isEmpty()) return;
-  if (form.password.size() < kMinPasswordLength) return this->set(&State::verifyPasswordFailure, shortPasswordMarker());
+  if (form.password.size() < kMinPasswordLength)
+    return this->set(&State::verifyPasswordFailure, shortPasswordMarker());
   if (!form.rePassword.isEmpty()) this->set(&State::verifyRePasswordFailure, mismatchFailure(form));
 }
 
@@ -61,14 +62,15 @@ void VerifiedForm<State>::checkRePassword(bool focus, const QString& tooShortMes
   if (focus) return this->set(&State::verifyRePasswordFailure, {});
   if (form.rePassword.isEmpty()) return;
   const bool tooShort = form.rePassword.size() < kMinPasswordLength;
-  this->set(&State::verifyRePasswordFailure, tooShort ? Failure{.message = tooShortMessage} : mismatchFailure(form));
+  this->set(&State::verifyRePasswordFailure,
+            tooShort ? Failure{.message = tooShortMessage} : mismatchFailure(form));
 }
 
 template <class State>
 Task<bool> VerifiedForm<State>::sendCode(Failure VerifiedFormState::* failureField) {
   showCountDown(VerificationState::loading, resendCounter_);
-  const auto sent =
-      co_await uses_.account.sendVerifyCode(uses_.app.state().fingerprint, this->state().googleEmail(), codeType_);
+  const auto sent = co_await uses_.account.sendVerifyCode(uses_.app.state().fingerprint,
+                                                          this->state().googleEmail(), codeType_);
   if (!sent) {
     this->set(&State::verificationState, VerificationState::idle);
     uses_.err.add({.failure = sent.error(), .showToast = false, .fromAccountForm = true});

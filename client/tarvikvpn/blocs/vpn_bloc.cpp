@@ -1,8 +1,9 @@
 #include "client/tarvikvpn/blocs/vpn_bloc.h"
 
-#include <algorithm>
 #include <QScopeGuard>
 #include <QUrl>
+#include <algorithm>
+
 #include "client/common/debug_print.h"
 #include "client/tarvikvpn/blocs/admob_cubit.h"
 #include "client/tarvikvpn/blocs/debug_bloc.h"
@@ -130,7 +131,8 @@ Task<> VpnBloc::queryVpnDisconnected(qint64 id) {
 WindowsConnectModel VpnBloc::connectModel(const ConnectVPN& event, quint16 socksPort) const {
   const Fingerprint& device = event.fingerprint;
   return {
-      .startId = event.group.id + ConnectResultModel::kStartIdSeparator + QString::number(uses_.tasks.clock().nowMs()),
+      .startId = event.group.id + ConnectResultModel::kStartIdSeparator +
+                 QString::number(uses_.tasks.clock().nowMs()),
       .assetDir = uses_.engine.windowsAssetsPath(),
       .storeFileDir = uses_.engine.dataFolder(),
       .routerApiUrls = RouteApis::listOf(config_.routers),
@@ -145,7 +147,8 @@ WindowsConnectModel VpnBloc::connectModel(const ConnectVPN& event, quint16 socks
       .directDomains = config_.directDomains,
       .socksPort = socksPort,
       .proxyServiceStartOptions = {.logFilePath = uses_.engine.getLogFilePath(),
-                                   .networkStatusDetect = {.checkUrls = uses_.settings.networkCheckUrls.join(',')}},
+                                   .networkStatusDetect = {.checkUrls =
+                                                               uses_.settings.networkCheckUrls.join(',')}},
       .scriptSource = event.scriptSource.value_or(""),
   };
 }
@@ -153,7 +156,8 @@ WindowsConnectModel VpnBloc::connectModel(const ConnectVPN& event, quint16 socks
 void VpnBloc::handleStatus(OstrelXStatus status) {
   if (checkOtherVpnOnStatus_) killOtherVpn(status);
   if (status == OstrelXStatus::connected) {
-    if (!speedTimer_.active()) speedTimer_.startPeriodic(1s, [this] { uses_.engine.queryWindowsNetworkSpeed(); });
+    if (!speedTimer_.active())
+      speedTimer_.startPeriodic(1s, [this] { uses_.engine.queryWindowsNetworkSpeed(); });
     if (!state().connected() && hooks.afterConnectTrigger) hooks.afterConnectTrigger();
   } else if (status == OstrelXStatus::disconnected) {
     speedTimer_.stop();
@@ -210,7 +214,8 @@ void VpnBloc::handleTraffic(const WindowsNetworkSpeed& sample) {
   update([&](VpnState& next) {
     const WindowsNetworkSpeed last = std::exchange(next.lastWindowsNetworkSpeed, sample);
     WindowsNetworkSpeed& speed = next.windowsNetworkSpeed;
-    speed = {rate(sample.downlink, last.downlink, speed.downlink), rate(sample.uplink, last.uplink, speed.uplink)};
+    speed = {rate(sample.downlink, last.downlink, speed.downlink),
+             rate(sample.uplink, last.uplink, speed.uplink)};
   });
 }
 
@@ -221,7 +226,8 @@ Task<> VpnBloc::handleConnectResult(ConnectResultModel result) {
   const auto group = groupId.isEmpty() || found == groups.end() ? std::nullopt : std::optional(*found);
 
   add(UpdateError{});
-  if (const auto placement = uses_.admob.state().queryInterstitialAdUnit()) uses_.admob.updateAdInfo(placement->adId);
+  if (const auto placement = uses_.admob.state().queryInterstitialAdUnit())
+    uses_.admob.updateAdInfo(placement->adId);
   co_await uploadVpnLogs(result, group);
   if (result.success == true) co_return;
 
@@ -238,9 +244,10 @@ Task<> VpnBloc::uploadVpnLogs(ConnectResultModel result, std::optional<api::Grou
       .username = user.username.value_or(""),
       .connectResultModel = result.toJson(),
       .group = group,
-      .splitModel = SplitModel{.enable = uses_.split.state().enabled,
-                               .packages = uses_.split.state().selected,
-                               .available = user.splitPermissions().value_or(api::UserPermissions{}).available},
+      .splitModel =
+          SplitModel{.enable = uses_.split.state().enabled,
+                     .packages = uses_.split.state().selected,
+                     .available = user.splitPermissions().value_or(api::UserPermissions{}).available},
       .fingerprint = app.fingerprint.toMap(),
       .ipCountryCode = user.ipCountryCode.value_or(""),
       .geoData = geoData,

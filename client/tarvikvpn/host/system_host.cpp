@@ -30,7 +30,9 @@ QNetworkInterface activeInterface() {
   return fallback;
 }
 
-std::optional<QString> unlessEmpty(const QString& text) { return text.isEmpty() ? std::nullopt : std::optional(text); }
+std::optional<QString> unlessEmpty(const QString& text) {
+  return text.isEmpty() ? std::nullopt : std::optional(text);
+}
 
 }  // namespace
 
@@ -73,7 +75,9 @@ std::optional<QString> SystemHost::getSystemLocale() {
   return unlessEmpty(QLocale::languageToCode(QLocale::system().language()));
 }
 
-std::optional<QString> SystemHost::getMacAddress() { return unlessEmpty(activeInterface().hardwareAddress()); }
+std::optional<QString> SystemHost::getMacAddress() {
+  return unlessEmpty(activeInterface().hardwareAddress());
+}
 
 std::optional<double> SystemHost::getPhoneBootTime() {
   return static_cast<double>(QDateTime::currentMSecsSinceEpoch() - machineFacts().uptime.count());

@@ -20,7 +20,9 @@ api::FingerprintDatas rawDatas(const IdsModel& ids) {
   return {ids.keychain, ids.googleID, ids.gsfID, ids.mediaID, ids.androidID};
 }
 
-QString basePathOf(const QString& address) { return address.contains(api::kApiPath) ? address : address + api::kApiPath; }
+QString basePathOf(const QString& address) {
+  return address.contains(api::kApiPath) ? address : address + api::kApiPath;
+}
 
 Failure parseFail(const ApiException& exception, const QString& unreachableMessage) {
   if (!exception.isErrorResponse && exception.code == ApiException::kRequestFailed) {
@@ -101,35 +103,45 @@ Task<Result<>> AuthRepository::checkStatus(const Fingerprint& fingerprint, const
                              {"status", fingerprint});
 }
 
-Task<Result<api::UserLoginResponse>> AuthRepository::guestLogin(const Fingerprint& fingerprint, const IdsModel& ids,
+Task<Result<api::UserLoginResponse>> AuthRepository::guestLogin(const Fingerprint& fingerprint,
+                                                                const IdsModel& ids,
                                                                 const std::optional<QString>& deviceInfo) {
   const api::GuestLoginRequest request{head(fingerprint), fingerprint.deviceModel, fingerprint.deviceOs,
                                        rawDatas(ids), deviceInfo};
-  return getApiManager<api::UserLoginResponse>(&AuthApi::guestLogin, request,
-                                               {.queryPath = "guestLogin", .fingerprint = fingerprint, .ids = ids});
+  return getApiManager<api::UserLoginResponse>(
+      &AuthApi::guestLogin, request, {.queryPath = "guestLogin", .fingerprint = fingerprint, .ids = ids});
 }
 
 Task<Result<api::UserDataResponse>> AuthRepository::loadData(const Fingerprint& fingerprint,
-                                                             const QString& authorization, const IdsModel& ids) {
+                                                             const QString& authorization,
+                                                             const IdsModel& ids) {
   const api::UserDataRequest request{head(fingerprint), fingerprint.deviceModel, fingerprint.deviceOs,
                                      authorization, rawDatas(ids)};
   return getApiManager<api::UserDataResponse>(&AuthApi::userData, request,
                                               {.queryPath = "data", .fingerprint = fingerprint, .ids = ids});
 }
 
-Task<Result<api::UserLoginResponse>> AuthRepository::login(const Fingerprint& fingerprint, const QString& email,
-                                                           const QString& password, const IdsModel& ids,
+Task<Result<api::UserLoginResponse>> AuthRepository::login(const Fingerprint& fingerprint,
+                                                           const QString& email, const QString& password,
+                                                           const IdsModel& ids,
                                                            const std::optional<QString>& deviceInfo) {
-  const api::UserLoginRequest request{head(fingerprint), fingerprint.deviceModel, fingerprint.deviceOs, email,
-                                      Crytpo::md5(password), rawDatas(ids), deviceInfo};
+  const api::UserLoginRequest request{head(fingerprint),
+                                      fingerprint.deviceModel,
+                                      fingerprint.deviceOs,
+                                      email,
+                                      Crytpo::md5(password),
+                                      rawDatas(ids),
+                                      deviceInfo};
   return getApiManager<api::UserLoginResponse>(
-      &AuthApi::login, request, {.queryPath = "login", .fingerprint = fingerprint, .email = email, .ids = ids});
+      &AuthApi::login, request,
+      {.queryPath = "login", .fingerprint = fingerprint, .email = email, .ids = ids});
 }
 
 Task<Result<>> AuthRepository::sendVerifyCode(const Fingerprint& fingerprint, const QString& email,
                                               const QString& type) {
-  return getApiManager<void>(&AuthApi::sendVerifyCode, api::VerifyCodeSendRequest{head(fingerprint), type, email},
-                             {"sendVerifyCode", fingerprint, email, type, std::nullopt, S::get_verification_error()});
+  return getApiManager<void>(
+      &AuthApi::sendVerifyCode, api::VerifyCodeSendRequest{head(fingerprint), type, email},
+      {"sendVerifyCode", fingerprint, email, type, std::nullopt, S::get_verification_error()});
 }
 
 Task<Result<>> AuthRepository::checkVerifyCode(const Fingerprint& fingerprint, const QString& email,
@@ -140,22 +152,32 @@ Task<Result<>> AuthRepository::checkVerifyCode(const Fingerprint& fingerprint, c
 }
 
 Task<Result<api::UserRegistResponse>> AuthRepository::registerAccount(Fingerprint fingerprint, QString email,
-                                                                      QString password, QString code, IdsModel ids,
+                                                                      QString password, QString code,
+                                                                      IdsModel ids,
                                                                       std::optional<QString> deviceInfo,
                                                                       std::optional<QString> inviteCode) {
-  const api::UserRegistRequest request{head(fingerprint), fingerprint.deviceModel, fingerprint.deviceOs, email,
-                                       Crytpo::md5(password), code, rawDatas(ids), inviteCode, deviceInfo};
+  const api::UserRegistRequest request{head(fingerprint),
+                                       fingerprint.deviceModel,
+                                       fingerprint.deviceOs,
+                                       email,
+                                       Crytpo::md5(password),
+                                       code,
+                                       rawDatas(ids),
+                                       inviteCode,
+                                       deviceInfo};
   const auto reply = co_await getApiManager<std::optional<api::UserRegistResponse>>(
-      &AuthApi::regist, request, {.queryPath = "regist", .fingerprint = fingerprint, .email = email, .ids = ids});
+      &AuthApi::regist, request,
+      {.queryPath = "regist", .fingerprint = fingerprint, .email = email, .ids = ids});
   if (!reply) co_return std::unexpected(reply.error());
   co_return reply->value_or(api::UserRegistResponse{});
 }
 
 Task<Result<>> AuthRepository::changePassword(const Fingerprint& fingerprint, const QString& email,
                                               const QString& password, const QString& code) {
-  return getApiManager<void>(&AuthApi::changePassword,
-                             api::ChangePasswordRequest{head(fingerprint), email, Crytpo::md5(password), code},
-                             {"changepassword", fingerprint, email});
+  return getApiManager<void>(
+      &AuthApi::changePassword,
+      api::ChangePasswordRequest{head(fingerprint), email, Crytpo::md5(password), code},
+      {"changepassword", fingerprint, email});
 }
 
 }  // namespace tarvikvpn

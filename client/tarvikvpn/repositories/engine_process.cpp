@@ -1,10 +1,9 @@
 #include "client/tarvikvpn/repositories/engine_process.h"
 
-#include <utility>
-
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QWebSocket>
+#include <utility>
 
 #include "client/common/debug_print.h"
 #include "client/common/model_codec.h"
@@ -104,7 +103,8 @@ void EngineProcess::openEventChannel() {
     reconnect_.startOnce(kReconnectDelay, [this] { openEventChannel(); });
   };
   QObject::connect(eventChannel_, &QWebSocket::disconnected, &owner_, tryAgain);
-  QObject::connect(eventChannel_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &owner_, tryAgain);
+  QObject::connect(eventChannel_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &owner_,
+                   tryAgain);
   eventChannel_->open(QUrl(QString("ws://127.0.0.1:%1/api/notify").arg(port_)));
 }
 

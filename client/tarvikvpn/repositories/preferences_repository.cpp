@@ -26,7 +26,8 @@ QStringList storedOr(const std::optional<QStringList>& stored, const QStringList
 
 PreferencesRepository::PreferencesRepository(const AppSettings& settings)
     : store_(settings.profileDir + "/preferences.json"),
-      key_(settings.preferenceKey ? *settings.preferenceKey : installationKey(settings.profileDir + "/preferences.key")),
+      key_(settings.preferenceKey ? *settings.preferenceKey
+                                  : installationKey(settings.profileDir + "/preferences.key")),
       builtInApis_(settings.apiBaseUrls) {}
 
 std::optional<UserKey> PreferencesRepository::userKey() const {
@@ -36,24 +37,36 @@ std::optional<UserKey> PreferencesRepository::userKey() const {
 
 bool PreferencesRepository::updateUserKey(const UserKeyChange& change) {
   const UserKey old = userKey().value_or(UserKey{});
-  return setEncrypted("userKey", writeJsonText(UserKey{change.email.value_or(old.email), change.password.value_or(old.password), change.keepLogin.value_or(old.keepLogin)}));
+  return setEncrypted("userKey", writeJsonText(UserKey{change.email.value_or(old.email),
+                                                       change.password.value_or(old.password),
+                                                       change.keepLogin.value_or(old.keepLogin)}));
 }
 
 std::optional<QString> PreferencesRepository::authorization() const { return getEncrypted("authorization"); }
 
-bool PreferencesRepository::setAuthorization(const QString& token) { return setEncrypted("authorization", token); }
+bool PreferencesRepository::setAuthorization(const QString& token) {
+  return setEncrypted("authorization", token);
+}
 
 std::optional<QString> PreferencesRepository::cacheData() const { return getEncrypted("cacheData"); }
 
 bool PreferencesRepository::setCacheData(const QString& text) { return setEncrypted("cacheData", text); }
 
-std::optional<QString> PreferencesRepository::localLanguageCode() const { return getEncrypted("localLanguageCode"); }
+std::optional<QString> PreferencesRepository::localLanguageCode() const {
+  return getEncrypted("localLanguageCode");
+}
 
-bool PreferencesRepository::setLocalLanguageCode(const QString& code) { return setEncrypted("localLanguageCode", code); }
+bool PreferencesRepository::setLocalLanguageCode(const QString& code) {
+  return setEncrypted("localLanguageCode", code);
+}
 
-std::optional<QString> PreferencesRepository::invitationCode() const { return getEncrypted("invitationCode"); }
+std::optional<QString> PreferencesRepository::invitationCode() const {
+  return getEncrypted("invitationCode");
+}
 
-bool PreferencesRepository::setInvitationCode(const QString& code) { return setEncrypted("invitationCode", code); }
+bool PreferencesRepository::setInvitationCode(const QString& code) {
+  return setEncrypted("invitationCode", code);
+}
 
 std::optional<QString> PreferencesRepository::account() const { return getEncrypted("accountEmail"); }
 
@@ -81,11 +94,15 @@ bool PreferencesRepository::setSaveLocations(bool save) { return store_.setBool(
 
 std::optional<QStringList> PreferencesRepository::appApis() const { return store_.getStringList("appApis"); }
 
-bool PreferencesRepository::setAppApis(const QStringList& addresses) { return store_.setStringList("appApis", addresses); }
+bool PreferencesRepository::setAppApis(const QStringList& addresses) {
+  return store_.setStringList("appApis", addresses);
+}
 
 std::optional<QStringList> PreferencesRepository::logApis() const { return store_.getStringList("logApis"); }
 
-bool PreferencesRepository::setLogApis(const QStringList& addresses) { return store_.setStringList("logApis", addresses); }
+bool PreferencesRepository::setLogApis(const QStringList& addresses) {
+  return store_.setStringList("logApis", addresses);
+}
 
 QList<ServerAreaGroup> PreferencesRepository::groupInfos() const {
   QList<ServerAreaGroup> entries;
@@ -99,7 +116,9 @@ bool PreferencesRepository::updateGroupInfo(const QList<ServerAreaGroup>& curren
   QList<ServerAreaGroup> left = current;
   QStringList texts;
   for (const ServerAreaGroup& stored : groupInfos()) {
-    const auto replacesStored = [&](const ServerAreaGroup& entry) { return entry.group.id == stored.group.id; };
+    const auto replacesStored = [&](const ServerAreaGroup& entry) {
+      return entry.group.id == stored.group.id;
+    };
     for (const ServerAreaGroup& entry : std::as_const(left)) {
       if (replacesStored(entry)) texts += writeJsonText(entry);
     }
@@ -109,13 +128,21 @@ bool PreferencesRepository::updateGroupInfo(const QList<ServerAreaGroup>& curren
   return store_.setStringList("groupInfos", texts);
 }
 
-std::optional<QString> PreferencesRepository::selectedLocationID() const { return store_.getString("selectedLocation"); }
+std::optional<QString> PreferencesRepository::selectedLocationID() const {
+  return store_.getString("selectedLocation");
+}
 
-bool PreferencesRepository::setSelectedLocationID(const QString& id) { return store_.setString("selectedLocation", id); }
+bool PreferencesRepository::setSelectedLocationID(const QString& id) {
+  return store_.setString("selectedLocation", id);
+}
 
-std::optional<QStringList> PreferencesRepository::locationHistory() const { return store_.getStringList("locationHistory"); }
+std::optional<QStringList> PreferencesRepository::locationHistory() const {
+  return store_.getStringList("locationHistory");
+}
 
-bool PreferencesRepository::setLocationHistory(const QStringList& entries) { return store_.setStringList("locationHistory", entries); }
+bool PreferencesRepository::setLocationHistory(const QStringList& entries) {
+  return store_.setStringList("locationHistory", entries);
+}
 
 bool PreferencesRepository::addLocationHistory(const api::Group& group) {
   QStringList entries = locationHistory().value_or(QStringList());
@@ -127,17 +154,27 @@ std::optional<QString> PreferencesRepository::deviceId() const { return store_.g
 
 bool PreferencesRepository::setDeviceId(const QString& id) { return store_.setString("deviceId", id); }
 
-bool PreferencesRepository::showedUserDataCollectionDialog() const { return store_.getBool("showedUserDataCollectionDialog").value_or(false); }
+bool PreferencesRepository::showedUserDataCollectionDialog() const {
+  return store_.getBool("showedUserDataCollectionDialog").value_or(false);
+}
 
-bool PreferencesRepository::setShowedUserDataCollectionDialog() { return store_.setBool("showedUserDataCollectionDialog", true); }
+bool PreferencesRepository::setShowedUserDataCollectionDialog() {
+  return store_.setBool("showedUserDataCollectionDialog", true);
+}
 
 bool PreferencesRepository::alreadyLogin() const { return store_.getBool("alreadyLogin").value_or(false); }
 
-bool PreferencesRepository::setAlreadyLogin(bool signedIn) { return store_.setBool("alreadyLogin", signedIn); }
+bool PreferencesRepository::setAlreadyLogin(bool signedIn) {
+  return store_.setBool("alreadyLogin", signedIn);
+}
 
-std::optional<qint64> PreferencesRepository::resetPasswordTime() const { return store_.getInt("resetPasswordTime"); }
+std::optional<qint64> PreferencesRepository::resetPasswordTime() const {
+  return store_.getInt("resetPasswordTime");
+}
 
-bool PreferencesRepository::setResetPasswordTime(qint64 timeMs) { return store_.setInt("resetPasswordTime", timeMs); }
+bool PreferencesRepository::setResetPasswordTime(qint64 timeMs) {
+  return store_.setInt("resetPasswordTime", timeMs);
+}
 
 QStringList PreferencesRepository::appApisInUse() const { return storedOr(appApis(), builtInApis_); }
 

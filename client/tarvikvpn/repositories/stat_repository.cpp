@@ -19,8 +19,8 @@ std::optional<qint64> registerTime(const std::optional<QString>& text, int utcOf
 
 }  // namespace
 
-StatRepository::StatRepository(TaskScope& tasks, NativeHost& host, VpnRepository& vpn, const AppSettings& settings,
-                               QList<ConnectResultModel> pending)
+StatRepository::StatRepository(TaskScope& tasks, NativeHost& host, VpnRepository& vpn,
+                               const AppSettings& settings, QList<ConnectResultModel> pending)
     : clock_(tasks.clock()),
       host_(host),
       vpn_(vpn),

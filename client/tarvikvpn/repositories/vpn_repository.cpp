@@ -105,7 +105,7 @@ Task<bool> VpnRepository::stopTunnel(AttemptPtr attempt) {
   const bool adapterDown = succeeded(co_await engine_.post(WindowsVpnApi::queryTun2SocksStop()));
   const bool coreDown = succeeded(co_await engine_.post(WindowsVpnApi::queryProxyStop()));
   if (--stopsInFlight_ == 0) stopsEnded_.open();
-  co_return adapterDown && coreDown;
+  co_return adapterDown&& coreDown;
 }
 
 void VpnRepository::settle(const AttemptPtr& attempt, OstrelXStatus status) {
@@ -156,7 +156,8 @@ Task<> VpnRepository::queryCurrentStatus() {
 Task<> VpnRepository::queryWindowsNetworkSpeed() {
   const EngineReply reply = co_await engine_.post(WindowsVpnApi::queryProxyTrafficStats());
   if (!reply || !reply->data) co_return;
-  if (const auto totals = readJson<WindowsNetworkSpeed>(*reply->data)) onWindowsNetworkSpeedChange.add(*totals);
+  if (const auto totals = readJson<WindowsNetworkSpeed>(*reply->data))
+    onWindowsNetworkSpeedChange.add(*totals);
 }
 
 Task<QString> VpnRepository::request(EngineQuery query, const char* refusal) {
@@ -166,7 +167,8 @@ Task<QString> VpnRepository::request(EngineQuery query, const char* refusal) {
 }
 
 Task<QString> VpnRepository::startProxyGroupStatMonitor(const ProxyGroupConfig& config) {
-  return request(WindowsVpnApi::queryProxyGroupStatMonitorStart(config), "proxy group stat monitor start fail");
+  return request(WindowsVpnApi::queryProxyGroupStatMonitorStart(config),
+                 "proxy group stat monitor start fail");
 }
 
 Task<QString> VpnRepository::stopProxyGroupStatMonitor() {

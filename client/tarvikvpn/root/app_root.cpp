@@ -1,6 +1,5 @@
 #include "client/tarvikvpn/root/app_root.h"
 
-
 namespace tarvikvpn {
 
 AppRepositories::AppRepositories(TaskScope& tasks, const AppSettings& settings, const AppHosts& hosts)
@@ -12,17 +11,18 @@ AppRepositories::AppRepositories(TaskScope& tasks, const AppSettings& settings, 
       tray(hosts.tray, hosts.window, vpn),
       window(hosts.window, hosts.tray) {}
 
-AppBlocs::AppBlocs(TaskScope& tasks, const AppSettings& settings, const AppHosts& hosts, AppRepositories& repositories)
+AppBlocs::AppBlocs(TaskScope& tasks, const AppSettings& settings, const AppHosts& hosts,
+                   AppRepositories& repositories)
     : debug(hosts.clock, repositories.preferences),
       user(repositories.preferences),
       setting(hosts.native, repositories.preferences),
       admob(tasks, repositories.ad, debug, [this] { return vpn.state().connected(); }),
-      app({tasks, settings, hosts.native, repositories.preferences, repositories.auth, repositories.vpn, user, err,
-           debug}),
+      app({tasks, settings, hosts.native, repositories.preferences, repositories.auth, repositories.vpn, user,
+           err, debug}),
       vpn({tasks, settings, repositories.vpn, app, user, split, admob, err, debug}),
       locations(repositories.preferences, repositories.vpn, vpn),
-      auth({tasks, hosts.overlay, repositories.preferences, repositories.auth, repositories.stat, app, user, split,
-            vpn, locations, admob, err, debug}),
+      auth({tasks, hosts.overlay, repositories.preferences, repositories.auth, repositories.stat, app, user,
+            split, vpn, locations, admob, err, debug}),
       login(hosts.overlay, repositories.preferences, auth, err),
       registration({hosts.clock, repositories.preferences, repositories.auth, app, auth, err}, invite),
       reset({hosts.clock, repositories.preferences, repositories.auth, app, auth, err}, hosts.overlay) {}
@@ -38,7 +38,9 @@ AppRoot::AppRoot(AppSettings appSettings, const AppHosts& hosts)
                        .registTime = blocs.user.state().userConfig.registTime,
                        .adStatEventApiUrl = blocs.app.state().appConfig.adStatEventApiUrl.value_or("")};
   };
-  repositories.stat.submissionListener = [this](const QString& text) { blocs.debug.add(DebugVPrintEvent{text}); };
+  repositories.stat.submissionListener = [this](const QString& text) {
+    blocs.debug.add(DebugVPrintEvent{text});
+  };
 }
 
 AppRoot::~AppRoot() {

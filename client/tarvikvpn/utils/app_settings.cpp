@@ -21,12 +21,13 @@ struct SettingsFile {
   QString preferenceIv;
   QString statKey;
   QString statIv;
-  QString enginePath =
-      QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows ? "ostrelsdk.exe" : "ostrelsdk";
+  QString enginePath = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows
+                           ? "ostrelsdk.exe"
+                           : "ostrelsdk";
   QString dataDir = "bin";
   QString profileDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/tarvikvpn";
-  LENIENT_MODEL(SettingsFile, apiBaseUrls, networkCheckUrls, proxyCheckUrl, preferenceKey, preferenceIv, statKey,
-                statIv, enginePath, dataDir, profileDir);
+  LENIENT_MODEL(SettingsFile, apiBaseUrls, networkCheckUrls, proxyCheckUrl, preferenceKey, preferenceIv,
+                statKey, statIv, enginePath, dataDir, profileDir);
 };
 
 QStringList defaultNetworkCheckUrls() {
@@ -50,7 +51,8 @@ void assign(QStringList& setting, const QString& value) { setting = value.split(
 std::expected<std::optional<CipherKey>, QString> cipherKey(const QString& name, const CipherKey& given) {
   if (given.key.isEmpty() && given.iv.isEmpty()) return std::nullopt;
   if (given.isValid()) return given;
-  return std::unexpected(QString("The settings %1Key and %1Iv must be 64 and 32 hexadecimal digits.").arg(name));
+  return std::unexpected(
+      QString("The settings %1Key and %1Iv must be 64 and 32 hexadecimal digits.").arg(name));
 }
 
 }  // namespace
@@ -74,7 +76,8 @@ std::expected<AppSettings, QString> AppSettings::load(const QString& appDir,
 
   return AppSettings{
       .apiBaseUrls = file->apiBaseUrls.isEmpty() ? QStringList(api::kDefaultServer) : file->apiBaseUrls,
-      .networkCheckUrls = file->networkCheckUrls.isEmpty() ? defaultNetworkCheckUrls() : file->networkCheckUrls,
+      .networkCheckUrls =
+          file->networkCheckUrls.isEmpty() ? defaultNetworkCheckUrls() : file->networkCheckUrls,
       .proxyCheckUrl = file->proxyCheckUrl,
       .preferenceKey = *preferenceKey,
       .statKey = *statKey,

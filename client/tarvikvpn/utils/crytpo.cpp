@@ -1,9 +1,9 @@
 #include "client/tarvikvpn/utils/crytpo.h"
 
-#include <memory>
-
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <memory>
+
 #include <openssl/evp.h>
 
 namespace tarvikvpn {
@@ -34,7 +34,8 @@ std::optional<QByteArray> applyKeystream(QByteArray data, const CipherKey& ciphe
                                                                                EVP_CIPHER_CTX_free);
   int written = 0;
   if (!cipher || !EVP_EncryptInit_ex(cipher.get(), EVP_aes_256_ctr(), nullptr, bytesOf(key), bytesOf(iv)) ||
-      !EVP_EncryptUpdate(cipher.get(), bytesOf(data), &written, bytesOf(data), static_cast<int>(data.size()))) {
+      !EVP_EncryptUpdate(cipher.get(), bytesOf(data), &written, bytesOf(data),
+                         static_cast<int>(data.size()))) {
     return std::nullopt;
   }
   return data;
@@ -53,7 +54,8 @@ std::optional<QString> Crytpo::encrypt(const QString& text, const CipherKey& key
 }
 
 std::optional<QString> Crytpo::decrypt(const QString& base64, const CipherKey& key) {
-  const auto encrypted = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  const auto encrypted =
+      QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   const auto plain = encrypted ? applyKeystream(*encrypted, key) : std::nullopt;
   if (!plain) return std::nullopt;
   return QString::fromUtf8(*plain);

@@ -1,8 +1,7 @@
 #include "client/tarvikvpn/utils/formater.h"
 
-#include <cmath>
-
 #include <QStringList>
+#include <cmath>
 
 namespace tarvikvpn {
 namespace {
