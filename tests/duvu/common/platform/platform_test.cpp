@@ -1,0 +1,28 @@
+#include "duvu/common/platform/platform.h"
+
+#include "duvu/common/platform/filesystem/filesystem.h"
+#include "tests/support/async_test.h"
+
+namespace duvu::platform {
+namespace {
+
+TEST(EnvFlag, PrefersTheDottedNameEvenWhenEmpty) {
+  const EnvFlag flag("duvu.test.flag");
+  OverrideEnv("DUVU_TEST_FLAG", "+12");
+  EXPECT_EQ(flag.GetValueAsInt(-17), 12);
+  for (const char* unreadable : {"", " 1", "1.0", "4294967296"}) {
+    OverrideEnv("duvu.test.flag", unreadable);
+    EXPECT_EQ(flag.GetValueAsInt(-17), -17);
+  }
+}
+
+TEST(Assets, AreReadFromTheDirectoryThatIsSetNow) {
+  const std::string content("a\r\n\0b", 5);
+  VALUE_OF(WriteFile(JoinPath(testing::TempDir(), "داده.dat"), content));
+  EXPECT_THAT(test::ErrorText(ReadAsset("داده.dat")), testing::HasSubstr("open "));
+  OverrideEnv("DUVU_LOCATION_ASSET", testing::TempDir());
+  EXPECT_EQ(ReadAsset("داده.dat"), content);
+}
+
+}  // namespace
+}  // namespace duvu::platform
