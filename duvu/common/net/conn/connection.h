@@ -18,6 +18,8 @@ class Connection : public buf::Reader, public buf::Writer {
   // Ends both directions and makes waiting reads and writes fail. May be called again.
   void Close() override = 0;
   void Interrupt() override { Close(); }
+  // Close, after sending a few last bytes where that is possible without waiting.
+  virtual void CloseAfter(ByteView) { Close(); }
   // Tells the peer that nothing more will be written, where the layer can, and goes on reading.
   virtual Task<Result<>> CloseWrite() { co_return {}; }
 

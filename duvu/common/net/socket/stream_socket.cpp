@@ -87,6 +87,12 @@ Task<Result<>> StreamSocket::CloseWrite() {
   co_return {};
 }
 
+void StreamSocket::CloseAfter(ByteView last_bytes) {
+  boost::system::error_code ignored;
+  if (!writing_.Locked()) socket_.write_some(boost::asio::const_buffer(last_bytes.data(), last_bytes.size()), ignored);
+  Close();
+}
+
 void StreamSocket::Close() {
   boost::system::error_code ignored;
   socket_.close(ignored);

@@ -21,6 +21,7 @@ class StreamSocket final : public Connection {
   Task<Result<>> WriteMultiBuffer(buf::MultiBuffer data) override;
   Task<Result<>> CloseWrite() override;
   void Close() override;
+  void CloseAfter(ByteView last_bytes) override;
   Destination LocalAddr() const override { return local_; }
   Destination RemoteAddr() const override { return remote_; }
 
