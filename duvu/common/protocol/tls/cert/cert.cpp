@@ -5,7 +5,7 @@
 #include "duvu/common/crypto/openssl/handles.h"
 #include "duvu/common/protocol/tls/cert/pem.h"
 
-namespace duvu::cert {
+namespace duvu::protocol::tls::cert {
 namespace {
 
 using openssl::KeyPtr;
@@ -122,4 +122,4 @@ Result<Certificate> ParseCertificate(std::string_view certificate_pem, std::stri
   return Certificate{std::move(certificates.front().bytes), std::move(keys.front().bytes)};
 }
 
-}  // namespace duvu::cert
+}  // namespace duvu::protocol::tls::cert

@@ -9,7 +9,7 @@
 #include "duvu/common/bytes/bytes.h"
 #include "duvu/common/errors/errors.h"
 
-namespace duvu::cert {
+namespace duvu::protocol::tls::cert {
 
 struct PemPair {
   std::string certificate;
@@ -47,4 +47,4 @@ Certificate MustGenerate(const Certificate* parent, const Options& options = {})
 // Takes the first block of each text, whatever its label.
 Result<Certificate> ParseCertificate(std::string_view certificate_pem, std::string_view key_pem);
 
-}  // namespace duvu::cert
+}  // namespace duvu::protocol::tls::cert

@@ -2,7 +2,7 @@
 
 #include "duvu/common/encoding/base64.h"
 
-namespace duvu::cert {
+namespace duvu::protocol::tls::cert {
 namespace {
 
 constexpr std::string_view kBegin = "-----BEGIN ";
@@ -51,4 +51,4 @@ std::vector<Bytes> CertificatesInPem(std::string_view text) {
   return certificates;
 }
 
-}  // namespace duvu::cert
+}  // namespace duvu::protocol::tls::cert

@@ -7,7 +7,7 @@
 
 #include "duvu/common/bytes/bytes.h"
 
-namespace duvu::cert {
+namespace duvu::protocol::tls::cert {
 
 struct PemBlock {
   std::string type;
@@ -22,4 +22,4 @@ std::string EncodePem(std::string_view type, ByteView bytes);
 // The DER bytes of the text's certificate blocks, in order.
 std::vector<Bytes> CertificatesInPem(std::string_view text);
 
-}  // namespace duvu::cert
+}  // namespace duvu::protocol::tls::cert

@@ -6,7 +6,7 @@
 #include "duvu/common/crypto/openssl/handles.h"
 #include "duvu/common/protocol/tls/cert/pem.h"
 
-namespace duvu::cert {
+namespace duvu::protocol::tls::cert {
 namespace {
 
 using openssl::ParseX509;
@@ -55,4 +55,4 @@ TEST(Pem, RoundTripsAndSkipsWhatIsNotABlock) {
 }
 
 }  // namespace
-}  // namespace duvu::cert
+}  // namespace duvu::protocol::tls::cert
