@@ -1,0 +1,50 @@
+// Seals and opens the successive messages of one direction of a stream, keeping count of the nonces.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "duvu/common/crypto/aead.h"
+
+namespace duvu::crypto {
+
+// What it gives stays valid until its next call.
+using BytesGenerator = std::move_only_function<ByteView()>;
+
+// Counts up, little-endian, before every nonce; so the first is `start` plus one.
+BytesGenerator GenerateIncreasingNonce(Bytes start);
+// Counts from zero.
+BytesGenerator GenerateAEADNonceWithSize(size_t size);
+
+class Authenticator {
+ public:
+  virtual ~Authenticator() = default;
+
+  virtual size_t NonceSize() const = 0;
+  virtual size_t Overhead() const = 0;
+  // Both give the part of `out` that they filled; `out` may start where the input does.
+  virtual Result<ByteSpan> Seal(ByteSpan out, ByteView plaintext) = 0;
+  virtual Result<ByteSpan> Open(ByteSpan out, ByteView sealed) = 0;
+};
+
+// Every call uses up one nonce, also when it fails.
+class AEADAuthenticator final : public Authenticator {
+ public:
+  AEADAuthenticator(std::unique_ptr<Aead> aead, BytesGenerator nonces, BytesGenerator additional_data = {})
+      : aead_(std::move(aead)), nonces_(std::move(nonces)), additional_data_(std::move(additional_data)) {}
+
+  size_t NonceSize() const override { return aead_->NonceSize(); }
+  size_t Overhead() const override { return Aead::kOverhead; }
+  Result<ByteSpan> Seal(ByteSpan out, ByteView plaintext) override;
+  Result<ByteSpan> Open(ByteSpan out, ByteView sealed) override;
+
+ private:
+  Result<ByteView> NextNonce();
+  ByteView NextAdditionalData() { return additional_data_ ? additional_data_() : ByteView(); }
+
+  std::unique_ptr<Aead> aead_;
+  BytesGenerator nonces_;
+  BytesGenerator additional_data_;
+};
+
+}  // namespace duvu::crypto

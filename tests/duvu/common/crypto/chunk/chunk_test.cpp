@@ -1,0 +1,150 @@
+#include "duvu/common/buf/container.h"
+#include "duvu/common/crypto/chunk/authenticated_stream.h"
+#include "duvu/common/crypto/chunk/chunk_stream.h"
+#include "duvu/common/crypto/random.h"
+#include "tests/support/async_test.h"
+
+namespace duvu::crypto {
+namespace {
+
+using buf::MultiBuffer;
+using protocol::TransferType;
+using Sizes = std::vector<size_t>;
+
+struct CountingPadding final : PaddingLengthGenerator {
+  uint16_t MaxPaddingLen() const override { return 64; }
+  uint16_t NextPaddingLen() override { return (draws += 23) % 64; }
+  uint16_t draws = 0;
+};
+
+std::shared_ptr<AEADAuthenticator> NewAuth() {
+  return std::make_shared<AEADAuthenticator>(NewAesGcm(Bytes(16, 1)), GenerateAEADNonceWithSize(12));
+}
+
+ChunkFormat PlainSizes(TransferType type) { return {NewAuth(), std::make_shared<PlainChunkSizeParser>(), type}; }
+
+ChunkFormat SealedSizesAndPadding(TransferType type) {
+  const auto auth = NewAuth();
+  return {auth, std::make_shared<AEADChunkSizeParser>(auth), type, std::make_shared<CountingPadding>()};
+}
+
+Sizes SizesOf(const MultiBuffer& data) {
+  Sizes sizes;
+  for (const buf::Buffer& buffer : data) sizes.push_back(buffer.Len());
+  return sizes;
+}
+
+MultiBuffer Packets(const Sizes& sizes) {
+  MultiBuffer packets;
+  for (const size_t size : sizes) packets.Append(buf::Buffer::FromBytes(Bytes(size, 'p')));
+  return packets;
+}
+
+// Gives its bytes in pieces of a fixed size.
+struct Trickle final : buf::Reader {
+  Trickle(std::string_view text, size_t piece) : rest(text), piece(piece) {}
+  Task<Result<MultiBuffer>> ReadMultiBuffer() override {
+    if (rest.empty()) co_return ErrEOF;
+    const std::string_view next = rest.substr(0, piece);
+    rest.remove_prefix(next.size());
+    co_return MultiBuffer::FromBytes(AsBytes(next));
+  }
+  std::string_view rest;
+  size_t piece;
+};
+
+Task<Result<MultiBuffer>> OpenAll(ChunkFormat format, std::string wire, size_t piece = 100'000) {
+  Trickle source(wire, piece);
+  buf::BufferedReader buffered(source);
+  AuthenticationReader reader(std::move(format), buffered);
+  // Buffer by buffer, so that packets keep their bounds.
+  for (MultiBuffer all;;) {
+    auto read = co_await reader.ReadMultiBuffer();
+    if (!read && read.error() == ErrEOF) co_return all;
+    all.MergeMulti(CO_TRY(std::move(read)));
+  }
+}
+
+TEST(Nonce, CountsLittleEndianFromZero) {
+  BytesGenerator next = GenerateAEADNonceWithSize(3);
+  EXPECT_THAT(next(), testing::ElementsAre(0, 0, 0));
+  for (int i = 0; i < 255; ++i) next();
+  EXPECT_THAT(next(), testing::ElementsAre(0, 1, 0));
+}
+
+CO_TEST(AuthenticatedStream, FillsEachChunkToOneBuffer) {
+  buf::MultiBufferContainer wire;
+  AuthenticationWriter writer(PlainSizes(TransferType::Stream), wire);
+  CO_VALUE_OF(co_await writer.Write(Bytes(20'000)));
+  EXPECT_EQ(SizesOf(wire.Data), (Sizes{8192, 8192, 3652 + 18}));
+  EXPECT_TRUE(NewAesGcm(Bytes(16, 1))->Open(Bytes(12), wire.Data.begin()->Bytes().subspan(2)));
+}
+
+CO_TEST(AuthenticatedStream, ArrivesWholeInAnyPiecesAndStopsAtTheMarker) {
+  const Bytes data = RandomBytes(200'000);
+  buf::MultiBufferContainer wire;
+  AuthenticationWriter writer(SealedSizesAndPadding(TransferType::Stream), wire);
+  CO_VALUE_OF(co_await writer.Write(data));
+  CO_VALUE_OF(co_await writer.Write({}));
+  for (const size_t piece : Sizes{7, 8192, 300'000}) {
+    const auto read = co_await OpenAll(SealedSizesAndPadding(TransferType::Stream), wire.Data.String() + "junk", piece);
+    EXPECT_TRUE(read && read->String() == AsText(data)) << piece;
+  }
+}
+
+CO_TEST(AuthenticatedStream, EveryCutOrChangeInsideAChunkIsAnError) {
+  buf::MultiBufferContainer wire;
+  AuthenticationWriter writer(PlainSizes(TransferType::Stream), wire);
+  CO_VALUE_OF(co_await writer.Write(AsBytes("payload")));
+  const std::string chunk = wire.Data.String();
+  EXPECT_TRUE(co_await OpenAll(PlainSizes(TransferType::Stream), chunk));
+  for (size_t at = 1; at < chunk.size(); ++at) {
+    EXPECT_EQ(test::ErrorText(co_await OpenAll(PlainSizes(TransferType::Stream), chunk.substr(0, at))), "unexpected EOF");
+    std::string changed = chunk;
+    changed[at] ^= 0x10;
+    EXPECT_FALSE(co_await OpenAll(PlainSizes(TransferType::Stream), changed)) << at;
+  }
+}
+
+CO_TEST(AuthenticatedStream, DroppingAnOversizePacketKeepsBothEndsInStep) {
+  buf::MultiBufferContainer wire;
+  AuthenticationWriter writer(SealedSizesAndPadding(TransferType::Packet), wire);
+  CO_VALUE_OF(co_await writer.WriteMultiBuffer(Packets({5, 8180, 0, 100})));
+  auto read = co_await OpenAll(SealedSizesAndPadding(TransferType::Packet), wire.Data.String());
+  EXPECT_EQ(SizesOf(CO_VALUE_OF(std::move(read))), (Sizes{5, 100}));
+}
+
+CO_TEST(AuthenticatedStream, LargeChunksOfOtherWritersNeverJoinOrSplitPackets) {
+  const auto auth = NewAuth();
+  std::string wire;
+  for (const size_t size : Sizes{10, 8190, 10'000, 20}) {
+    Bytes sealed(size + 16);
+    Must(auth->Seal(sealed, Bytes(size)));
+    wire.append(AsText(BigEndian(static_cast<uint16_t>(sealed.size())))).append(AsText(sealed));
+  }
+  EXPECT_EQ(SizesOf(CO_VALUE_OF(co_await OpenAll(PlainSizes(TransferType::Packet), wire))), (Sizes{10, 8190, 20}));
+  EXPECT_EQ(CO_VALUE_OF(co_await OpenAll(PlainSizes(TransferType::Stream), wire)).Len(), 18'220u);
+}
+
+CO_TEST(ChunkStream, EndsAtTheMarkerOrTheLimitButNotInsideAChunk) {
+  const auto sizes = std::make_shared<PlainChunkSizeParser>();
+  buf::MultiBufferContainer wire;
+  ChunkStreamWriter writer(sizes, wire);
+  for (const char* text : {"ab", "cde", ""}) CO_VALUE_OF(co_await writer.Write(AsBytes(text)));
+  const std::string written = wire.Data.String();
+  EXPECT_EQ(written, std::string("\0\2ab\0\3cde\0\0", 11));
+
+  const std::tuple<size_t, uint32_t, std::string> cases[] = {
+      {11, 0, "abcde"}, {11, 1, "ab"}, {4, 0, "ab"}, {5, 0, "unexpected EOF"}, {6, 0, "unexpected EOF"}, {8, 0, "unexpected EOF"},
+  };
+  for (const auto& [length, limit, expected] : cases) {
+    Trickle source(std::string_view(written).substr(0, length), 3);
+    buf::BufferedReader buffered(source);
+    ChunkStreamReader reader(sizes, buffered, limit);
+    const auto read = co_await buf::ReadFrom(reader);
+    EXPECT_EQ(read ? read->String() : read.error().String(), expected) << length;
+  }
+}
+
+}  // namespace
+}  // namespace duvu::crypto
