@@ -1,10 +1,10 @@
 #include "duvu/common/antireplay/replay_filter.h"
 
-#include <ctime>
+#include "duvu/common/async/clock.h"
 
 namespace duvu::antireplay {
 
-bool ReplayFilter::Check(ByteView value) { return CheckAt(value, std::time(nullptr)); }
+bool ReplayFilter::Check(ByteView value) { return CheckAt(value, UnixSeconds()); }
 
 bool ReplayFilter::CheckAt(ByteView value, int64_t now) {
   if (!last_swap_) last_swap_ = now;
