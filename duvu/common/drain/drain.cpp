@@ -4,8 +4,8 @@
 
 namespace duvu::drain {
 
-BehaviorSeedLimitedDrainer::BehaviorSeedLimitedDrainer(int64_t behavior_seed, int64_t foundation, int64_t base_limit,
-                                                       int64_t random_limit) {
+BehaviorSeedLimitedDrainer::BehaviorSeedLimitedDrainer(int64_t behavior_seed, int64_t foundation,
+                                                       int64_t base_limit, int64_t random_limit) {
   dice::DeterministicDice seeded(behavior_seed);
   const int64_t base = seeded.Roll(base_limit);
   const int64_t spread = seeded.Roll(random_limit);

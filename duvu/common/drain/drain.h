@@ -20,7 +20,8 @@ class Drainer {
 // that differ from one connection to the next.
 class BehaviorSeedLimitedDrainer final : public Drainer {
  public:
-  BehaviorSeedLimitedDrainer(int64_t behavior_seed, int64_t foundation, int64_t base_limit, int64_t random_limit);
+  BehaviorSeedLimitedDrainer(int64_t behavior_seed, int64_t foundation, int64_t base_limit,
+                             int64_t random_limit);
 
   void AcknowledgeReceive(size_t size) override { drain_size_ -= static_cast<int64_t>(size); }
   Task<Result<>> Drain(buf::BufferedReader& reader) override;

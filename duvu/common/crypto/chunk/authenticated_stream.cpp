@@ -9,7 +9,8 @@ constexpr size_t kMaxChunksPerRead = 16;
 
 // The next bytes in one piece: where they are when one buffer holds them all, else gathered in `scratch`.
 ByteView Peek(const buf::MultiBuffer& data, ByteSpan scratch) {
-  if (data.Count() > 0 && data.begin()->Len() >= scratch.size()) return data.begin()->Bytes().first(scratch.size());
+  if (data.Count() > 0 && data.begin()->Len() >= scratch.size())
+    return data.begin()->Bytes().first(scratch.size());
   return scratch.first(data.Copy(scratch));
 }
 

@@ -19,7 +19,8 @@ struct ChunkFormat {
 
 class AuthenticationReader final : public buf::Reader {
  public:
-  AuthenticationReader(ChunkFormat format, buf::BufferedReader& inner) : format_(std::move(format)), inner_(inner) {}
+  AuthenticationReader(ChunkFormat format, buf::BufferedReader& inner)
+      : format_(std::move(format)), inner_(inner) {}
 
   // Waits for one chunk, and adds those behind it that have arrived. An end between chunks is clean too.
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override;

@@ -21,7 +21,8 @@ Task<Result<>> ChunkStreamWriter::WriteMultiBuffer(buf::MultiBuffer data) {
   buf::MultiBuffer chunks;
   do {
     buf::MultiBuffer piece = data.SplitSize(buf::kSize);
-    size_parser_->Encode(static_cast<uint16_t>(piece.Len()), chunks.Append({}).Extend(size_parser_->SizeBytes()));
+    size_parser_->Encode(static_cast<uint16_t>(piece.Len()),
+                         chunks.Append({}).Extend(size_parser_->SizeBytes()));
     chunks.MergeMulti(std::move(piece));
   } while (!data.IsEmpty());
   return inner_.WriteMultiBuffer(std::move(chunks));

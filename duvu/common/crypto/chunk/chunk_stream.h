@@ -9,7 +9,8 @@ namespace duvu::crypto {
 class ChunkStreamReader final : public buf::Reader {
  public:
   // With a limit other than 0, the stream ends after that many chunks, and nothing beyond them is taken.
-  ChunkStreamReader(std::shared_ptr<ChunkSizeParser> size_parser, buf::BufferedReader& inner, uint32_t max_chunks = 0)
+  ChunkStreamReader(std::shared_ptr<ChunkSizeParser> size_parser, buf::BufferedReader& inner,
+                    uint32_t max_chunks = 0)
       : size_parser_(std::move(size_parser)), inner_(inner), max_chunks_(max_chunks) {}
 
   // A chunk may come in several reads.

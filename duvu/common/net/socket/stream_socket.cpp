@@ -89,7 +89,8 @@ Task<Result<>> StreamSocket::CloseWrite() {
 
 void StreamSocket::CloseAfter(ByteView last_bytes) {
   boost::system::error_code ignored;
-  if (!writing_.Locked()) socket_.write_some(boost::asio::const_buffer(last_bytes.data(), last_bytes.size()), ignored);
+  if (!writing_.Locked())
+    socket_.write_some(boost::asio::const_buffer(last_bytes.data(), last_bytes.size()), ignored);
   Close();
 }
 

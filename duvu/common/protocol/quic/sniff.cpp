@@ -16,8 +16,9 @@ const Error ErrNotInitial{"not initial packet"};
 
 constexpr uint32_t kVersion1 = 1;
 constexpr uint32_t kDraft29 = 0xff00001d;
-constexpr std::array<uint8_t, 20> kVersion1Salt = {0x38, 0x76, 0x2c, 0xf7, 0xf5, 0x59, 0x34, 0xb3, 0x4d, 0x17,
-                                                   0x9a, 0xe6, 0xa4, 0xc8, 0x0c, 0xad, 0xcc, 0xbb, 0x7f, 0x0a};
+constexpr std::array<uint8_t, 20> kVersion1Salt = {0x38, 0x76, 0x2c, 0xf7, 0xf5, 0x59, 0x34,
+                                                   0xb3, 0x4d, 0x17, 0x9a, 0xe6, 0xa4, 0xc8,
+                                                   0x0c, 0xad, 0xcc, 0xbb, 0x7f, 0x0a};
 constexpr std::array<uint8_t, 20> kDraft29Salt = {0xaf, 0xbf, 0xec, 0x28, 0x99, 0x93, 0xd2, 0x4c, 0x9e, 0x97,
                                                   0x86, 0xf1, 0x9c, 0x61, 0x11, 0xe0, 0x43, 0x90, 0xa8, 0x99};
 
@@ -71,11 +72,12 @@ Result<Bytes> OpenInitial(ByteView datagram) {
   const ByteView body = in.Take(length);
   if (body.size() < 4 + crypto::AesBlock::kSize) return ErrNotQuic;
 
-  const auto secret = HkdfExpandLabel<32>(
-      crypto::HkdfExtract<crypto::Sha256>(destination_id, version == kVersion1 ? kVersion1Salt : kDraft29Salt),
-      "client in");
-  const auto mask =
-      crypto::AesBlock(HkdfExpandLabel<16>(secret, "quic hp")).Encrypt(body.subspan(4, crypto::AesBlock::kSize));
+  const auto secret =
+      HkdfExpandLabel<32>(crypto::HkdfExtract<crypto::Sha256>(
+                              destination_id, version == kVersion1 ? kVersion1Salt : kDraft29Salt),
+                          "client in");
+  const auto mask = crypto::AesBlock(HkdfExpandLabel<16>(secret, "quic hp"))
+                        .Encrypt(body.subspan(4, crypto::AesBlock::kSize));
 
   Bytes header(protected_header.begin(), protected_header.end());
   header[0] ^= mask[0] & 0x0f;

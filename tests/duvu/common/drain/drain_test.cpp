@@ -32,7 +32,8 @@ CO_TEST(Drainer, ReadsWhatIsStillOwedAndKeepsTheCause) {
   EXPECT_THAT((co_await WithError(drainer, reader, cause)).String(),
               testing::EndsWith("drained connection > bad handshake"));
   EXPECT_EQ(reader.BufferedBytes(), 10u);
-  EXPECT_THAT((co_await WithError(drainer, reader, cause)).String(), testing::HasSubstr("unable to drain connection"));
+  EXPECT_THAT((co_await WithError(drainer, reader, cause)).String(),
+              testing::HasSubstr("unable to drain connection"));
   drainer.AcknowledgeReceive(51);
   EXPECT_EQ(co_await WithError(drainer, reader, cause), cause);
 }

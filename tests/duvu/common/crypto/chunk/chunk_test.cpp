@@ -21,7 +21,9 @@ std::shared_ptr<AEADAuthenticator> NewAuth() {
   return std::make_shared<AEADAuthenticator>(NewAesGcm(Bytes(16, 1)), GenerateAEADNonceWithSize(12));
 }
 
-ChunkFormat PlainSizes(TransferType type) { return {NewAuth(), std::make_shared<PlainChunkSizeParser>(), type}; }
+ChunkFormat PlainSizes(TransferType type) {
+  return {NewAuth(), std::make_shared<PlainChunkSizeParser>(), type};
+}
 
 ChunkFormat SealedSizesAndPadding(TransferType type) {
   const auto auth = NewAuth();
@@ -87,7 +89,8 @@ CO_TEST(AuthenticatedStream, ArrivesWholeInAnyPiecesAndStopsAtTheMarker) {
   CO_VALUE_OF(co_await writer.Write(data));
   CO_VALUE_OF(co_await writer.Write({}));
   for (const size_t piece : Sizes{7, 8192, 300'000}) {
-    const auto read = co_await OpenAll(SealedSizesAndPadding(TransferType::Stream), wire.Data.String() + "junk", piece);
+    const auto read =
+        co_await OpenAll(SealedSizesAndPadding(TransferType::Stream), wire.Data.String() + "junk", piece);
     EXPECT_TRUE(read && read->String() == AsText(data)) << piece;
   }
 }
@@ -99,7 +102,8 @@ CO_TEST(AuthenticatedStream, EveryCutOrChangeInsideAChunkIsAnError) {
   const std::string chunk = wire.Data.String();
   EXPECT_TRUE(co_await OpenAll(PlainSizes(TransferType::Stream), chunk));
   for (size_t at = 1; at < chunk.size(); ++at) {
-    EXPECT_EQ(test::ErrorText(co_await OpenAll(PlainSizes(TransferType::Stream), chunk.substr(0, at))), "unexpected EOF");
+    EXPECT_EQ(test::ErrorText(co_await OpenAll(PlainSizes(TransferType::Stream), chunk.substr(0, at))),
+              "unexpected EOF");
     std::string changed = chunk;
     changed[at] ^= 0x10;
     EXPECT_FALSE(co_await OpenAll(PlainSizes(TransferType::Stream), changed)) << at;
@@ -122,7 +126,8 @@ CO_TEST(AuthenticatedStream, LargeChunksOfOtherWritersNeverJoinOrSplitPackets) {
     Must(auth->Seal(sealed, Bytes(size)));
     wire.append(AsText(BigEndian(static_cast<uint16_t>(sealed.size())))).append(AsText(sealed));
   }
-  EXPECT_EQ(SizesOf(CO_VALUE_OF(co_await OpenAll(PlainSizes(TransferType::Packet), wire))), (Sizes{10, 8190, 20}));
+  EXPECT_EQ(SizesOf(CO_VALUE_OF(co_await OpenAll(PlainSizes(TransferType::Packet), wire))),
+            (Sizes{10, 8190, 20}));
   EXPECT_EQ(CO_VALUE_OF(co_await OpenAll(PlainSizes(TransferType::Stream), wire)).Len(), 18'220u);
 }
 
@@ -135,7 +140,12 @@ CO_TEST(ChunkStream, EndsAtTheMarkerOrTheLimitButNotInsideAChunk) {
   EXPECT_EQ(written, std::string("\0\2ab\0\3cde\0\0", 11));
 
   const std::tuple<size_t, uint32_t, std::string> cases[] = {
-      {11, 0, "abcde"}, {11, 1, "ab"}, {4, 0, "ab"}, {5, 0, "unexpected EOF"}, {6, 0, "unexpected EOF"}, {8, 0, "unexpected EOF"},
+      {11, 0, "abcde"},
+      {11, 1, "ab"},
+      {4, 0, "ab"},
+      {5, 0, "unexpected EOF"},
+      {6, 0, "unexpected EOF"},
+      {8, 0, "unexpected EOF"},
   };
   for (const auto& [length, limit, expected] : cases) {
     Trickle source(std::string_view(written).substr(0, length), 3);

@@ -1,9 +1,10 @@
+#include "duvu/common/protocol/bittorrent/sniff.h"
+
 #include <gtest/gtest.h>
 
 #include "duvu/common/crypto/aead.h"
 #include "duvu/common/crypto/aes.h"
 #include "duvu/common/encoding/hex.h"
-#include "duvu/common/protocol/bittorrent/sniff.h"
 #include "duvu/common/protocol/http/sniff.h"
 #include "duvu/common/protocol/quic/sniff.h"
 #include "duvu/common/protocol/tls/sniff.h"
@@ -29,11 +30,19 @@ Bytes operator+(Bytes front, ByteView back) {
 Bytes Prefixed(ByteView data) { return Bytes() + BigEndian(static_cast<uint16_t>(data.size())) + data; }
 
 Bytes HelloWith(ByteView extensions) {
-  return Hex("010000000303") + Bytes(32) + Hex("00" "00021301" "0100") + Prefixed(extensions);
+  return Hex("010000000303") + Bytes(32) +
+         Hex("00"
+             "00021301"
+             "0100") +
+         Prefixed(extensions);
 }
 
 Bytes Hello(std::string_view name) {
-  return HelloWith(Hex("00170000" "0000") + Prefixed(Prefixed(Hex("07000178" "00") + Prefixed(AsBytes(name)))));
+  return HelloWith(Hex("00170000"
+                       "0000") +
+                   Prefixed(Prefixed(Hex("07000178"
+                                         "00") +
+                                     Prefixed(AsBytes(name)))));
 }
 
 TEST(SniffHTTP, TrustsOnlyACompleteHostLineOfTheHead) {
@@ -50,7 +59,8 @@ TEST(SniffHTTP, TrustsOnlyACompleteHostLineOfTheHead) {
       {"GET / HTTP/1.1\r\nHost:\r\n", kMore},
       {"GET / HTTP/1.1\r\n Host: a.test\r\n", kMore},
   };
-  for (const auto& [request, answer] : cases) EXPECT_EQ(Answer(http::SniffHTTP(AsBytes(request))), answer) << request;
+  for (const auto& [request, answer] : cases)
+    EXPECT_EQ(Answer(http::SniffHTTP(AsBytes(request))), answer) << request;
 }
 
 TEST(SniffTLS, FindsTheServerName) {
@@ -72,12 +82,17 @@ TEST(SniffTLS, FindsTheServerName) {
 // Protected with the keys that RFC 9001, appendix A, publishes for this connection id.
 Bytes Initial(Bytes frames, uint8_t number = 0) {
   frames = frames + Bytes(32);
-  Bytes header = Hex("c000000001" "088394c8f03e515708" "00" "00") +
+  Bytes header = Hex("c000000001"
+                     "088394c8f03e515708"
+                     "00"
+                     "00") +
                  BigEndian(static_cast<uint16_t>(0x4000 | (1 + frames.size() + 16))) + Bytes{number};
   Bytes nonce = Hex("fa044b2f42a3fd3b46fb255c");
   nonce.back() ^= number;
-  const Bytes sealed = crypto::NewAesGcm(Hex("1f369613dd76d5467730efcbe3b1a22d"))->Seal(nonce, frames, header);
-  const auto mask = crypto::AesBlock(Hex("9f50449e04a0e810283a1e9933adedd2")).Encrypt(ByteView(sealed).subspan(3, 16));
+  const Bytes sealed =
+      crypto::NewAesGcm(Hex("1f369613dd76d5467730efcbe3b1a22d"))->Seal(nonce, frames, header);
+  const auto mask =
+      crypto::AesBlock(Hex("9f50449e04a0e810283a1e9933adedd2")).Encrypt(ByteView(sealed).subspan(3, 16));
   header.front() ^= mask[0] & 0x0f;
   header.back() ^= mask[1];
   return header + sealed;
@@ -88,9 +103,12 @@ TEST(SniffQUIC, ReassemblesOnlyWhatHasNoGap) {
   const auto piece = [&](uint8_t from, size_t to) {
     return Bytes{6, from, static_cast<uint8_t>(to - from)} + ByteView(hello).subspan(from, to - from);
   };
-  const Bytes ping_and_ack = Hex("0001" "03050001000101000000");
-  EXPECT_EQ(Answer(quic::SniffQUIC(Initial(piece(30, hello.size()) + ping_and_ack + piece(0, 40), 1) + Hex("ff"))),
-            "quic q.test");
+  const Bytes ping_and_ack =
+      Hex("0001"
+          "03050001000101000000");
+  EXPECT_EQ(
+      Answer(quic::SniffQUIC(Initial(piece(30, hello.size()) + ping_and_ack + piece(0, 40), 1) + Hex("ff"))),
+      "quic q.test");
   // The missing byte lies in the random, which the parser would not miss.
   EXPECT_EQ(Answer(quic::SniffQUIC(Initial(piece(0, 29) + piece(30, hello.size())))), kMore);
   EXPECT_EQ(Answer(quic::SniffQUIC(Initial(Hex("06ffffffffffffffff0100")))), kMore);
