@@ -1,0 +1,91 @@
+// Package native declares what evaluator/natives.cpp provides.
+package native
+
+// Fatal ends the script; no deferred call runs.
+func Fatal(message string)
+func Log(line string)
+
+// Now gives nanoseconds since 1970, and never goes back.
+func Now() int64
+func Random() uint64
+
+// AfterFunc and Start run their function in a new goroutine, unless their id is cancelled first.
+func AfterFunc(nanoseconds int64, f func()) (id int)
+func Start(request Request, done func(Reply)) (id int)
+
+// Cancel also closes the stream of this id. Every request has to be cancelled in the end.
+func Cancel(id int) (wasPending bool)
+
+// See evaluator/host.h.
+const (
+	Dial = iota
+	HTTP
+	Read
+	Write
+)
+
+type Request struct {
+	Action, Stream       int
+	Method, Target, Data string
+	Header               []string
+}
+
+type Reply struct {
+	Error          string
+	Status         int
+	Data, Location string
+	Header         []string
+}
+
+// FormatFloat knows 'f' and 'e'. A negative precision asks for the fewest digits that are exact.
+func FormatFloat(x float64, format byte, precision, bits int) string
+func ParseFloat(text string, x *float64) bool
+func Floor(x float64) float64
+func Round(x float64) float64
+func Sqrt(x float64) float64
+func Ln(x float64) float64
+func Log2(x float64) float64
+func Log10(x float64) float64
+func Exp(x float64) float64
+func Pow(x, y float64) float64
+func Mod(x, y float64) float64
+
+// The kinds of program/types.h.
+const (
+	Bool = iota
+	Int
+	Uint
+	Float
+	String
+	Pointer
+	Slice
+	Array
+	Map
+	Chan
+	Func
+	Struct
+)
+
+// The rest takes values that are not nil and are of a fitting kind; the caller sees to both.
+
+func KindOf(v any) int
+func TypeName(v any) string
+func Bits(v any) int
+func AsBool(v any) bool
+func AsInt(v any) int64
+func AsFloat(v any) float64
+func AsString(v any) string
+func IsNil(v any) bool
+func Comparable(v any) bool
+
+// Len counts elements or fields. Part gives one of them, or what a pointer points to.
+func Len(v any) int
+func Part(v any, index int) any
+func FieldName(v any, index int) string
+
+// Entries gives a map's keys and values in turn.
+func Entries(v any) []any
+func Swap(slice any, i, j int)
+
+// TryStore sets what the pointer points to, if the value's type allows it.
+func TryStore(pointer, v any) bool

@@ -1,0 +1,230 @@
+// Package strings changes the case of ASCII letters only.
+package strings
+
+import "io"
+
+const spaces = " \t\n\v\f\r\u0085\u00a0"
+
+func HasPrefix(s, prefix string) bool { return len(s) >= len(prefix) && s[:len(prefix)] == prefix }
+func HasSuffix(s, suffix string) bool { return len(s) >= len(suffix) && s[len(s)-len(suffix):] == suffix }
+
+func Index(s, part string) int {
+	for i := 0; i+len(part) <= len(s); i++ {
+		if s[i:i+len(part)] == part {
+			return i
+		}
+	}
+	return -1
+}
+
+func LastIndex(s, part string) int {
+	for i := len(s) - len(part); i >= 0; i-- {
+		if s[i:i+len(part)] == part {
+			return i
+		}
+	}
+	return -1
+}
+
+func IndexFunc(s string, f func(rune) bool) int {
+	for i, r := range s {
+		if f(r) {
+			return i
+		}
+	}
+	return -1
+}
+
+func among(set string) func(rune) bool { return func(r rune) bool { return ContainsRune(set, r) } }
+
+func IndexByte(s string, c byte) int     { return Index(s, string([]byte{c})) }
+func IndexRune(s string, r rune) int     { return Index(s, string(r)) }
+func IndexAny(s, set string) int         { return IndexFunc(s, among(set)) }
+func Contains(s, part string) bool       { return Index(s, part) >= 0 }
+func ContainsRune(s string, r rune) bool { return IndexRune(s, r) >= 0 }
+func ContainsAny(s, set string) bool     { return IndexAny(s, set) >= 0 }
+func EqualFold(a, b string) bool         { return ToLower(a) == ToLower(b) }
+func Count(s, part string) int           { return len(around(s, part, -1)) - 1 }
+
+func Compare(a, b string) int {
+	if a < b {
+		return -1
+	} else if a > b {
+		return 1
+	}
+	return 0
+}
+
+func Cut(s, separator string) (before, after string, found bool) {
+	if i := Index(s, separator); i >= 0 {
+		return s[:i], s[i+len(separator):], true
+	}
+	return s, "", false
+}
+
+// around gives the pieces around at most n separators. The empty one stands between characters and at both ends.
+func around(s, separator string, n int) (pieces []string) {
+	if separator == "" {
+		start := 0
+		for i := range s + " " {
+			if len(pieces) == n {
+				break
+			}
+			pieces, start = append(pieces, s[start:i]), i
+		}
+		return append(pieces, s[start:])
+	}
+	for len(pieces) != n {
+		before, after, found := Cut(s, separator)
+		if !found {
+			break
+		}
+		pieces, s = append(pieces, before), after
+	}
+	return append(pieces, s)
+}
+
+func Split(s, separator string) []string { return SplitN(s, separator, -1) }
+
+func SplitN(s, separator string, n int) []string {
+	if n == 0 {
+		return nil
+	}
+	if separator != "" {
+		return around(s, separator, n-1)
+	}
+	pieces := around(s, "", n)[1:]
+	if last := len(pieces) - 1; pieces[last] == "" {
+		return pieces[:last]
+	}
+	return pieces
+}
+
+func Fields(s string) []string { return FieldsFunc(s, among(spaces)) }
+
+func FieldsFunc(s string, separates func(rune) bool) []string {
+	fields := []string{}
+	start := -1
+	for i, r := range s {
+		if gap := separates(r); gap && start >= 0 {
+			fields, start = append(fields, s[start:i]), -1
+		} else if !gap && start < 0 {
+			start = i
+		}
+	}
+	if start >= 0 {
+		fields = append(fields, s[start:])
+	}
+	return fields
+}
+
+// Join works by halves, so that no text is copied once for every part.
+func Join(parts []string, separator string) string {
+	switch len(parts) {
+	case 0:
+		return ""
+	case 1:
+		return parts[0]
+	}
+	half := len(parts) / 2
+	return Join(parts[:half], separator) + separator + Join(parts[half:], separator)
+}
+
+func Repeat(s string, count int) string {
+	if count < 0 {
+		panic("strings: negative Repeat count")
+	} else if count == 0 {
+		return ""
+	}
+	half := Repeat(s, count/2)
+	return half + half + s[:len(s)*(count%2)]
+}
+
+func Replace(s, old, new string, n int) string { return Join(around(s, old, n), new) }
+func ReplaceAll(s, old, new string) string     { return Replace(s, old, new, -1) }
+
+func shift(s string, first, to byte) string {
+	text := []byte(s)
+	for i, c := range text {
+		if c-first < 26 {
+			text[i] = c - first + to
+		}
+	}
+	return string(text)
+}
+
+func ToLower(s string) string { return shift(s, 'A', 'a') }
+func ToUpper(s string) string { return shift(s, 'a', 'A') }
+
+func TrimLeft(s, set string) string {
+	for i, r := range s {
+		if !ContainsRune(set, r) {
+			return s[i:]
+		}
+	}
+	return ""
+}
+
+func TrimRight(s, set string) string {
+	for trimmed := true; trimmed; {
+		length := len(s)
+		for _, r := range set {
+			s = TrimSuffix(s, string(r))
+		}
+		trimmed = len(s) < length
+	}
+	return s
+}
+
+func Trim(s, set string) string { return TrimRight(TrimLeft(s, set), set) }
+func TrimSpace(s string) string { return Trim(s, spaces) }
+
+func TrimPrefix(s, prefix string) string {
+	if HasPrefix(s, prefix) {
+		return s[len(prefix):]
+	}
+	return s
+}
+
+func TrimSuffix(s, suffix string) string {
+	if HasSuffix(s, suffix) {
+		return s[:len(s)-len(suffix)]
+	}
+	return s
+}
+
+type Builder struct {
+	parts  []string
+	length int
+}
+
+func (b *Builder) WriteString(s string) (int, error) {
+	b.parts = append(b.parts, s)
+	b.length += len(s)
+	return len(s), nil
+}
+
+func (b *Builder) WriteByte(c byte) error {
+	_, err := b.Write([]byte{c})
+	return err
+}
+
+func (b *Builder) Write(p []byte) (int, error)   { return b.WriteString(string(p)) }
+func (b *Builder) WriteRune(r rune) (int, error) { return b.WriteString(string(r)) }
+func (b *Builder) String() string                { return Join(b.parts, "") }
+func (b *Builder) Len() int                      { return b.length }
+func (b *Builder) Reset()                        { *b = Builder{} }
+
+type Reader struct{ rest string }
+
+func NewReader(s string) *Reader { return &Reader{s} }
+func (r *Reader) Len() int       { return len(r.rest) }
+
+func (r *Reader) Read(p []byte) (int, error) {
+	if r.rest == "" {
+		return 0, io.EOF
+	}
+	n := copy(p, r.rest[:min(len(p), len(r.rest))])
+	r.rest = r.rest[n:]
+	return n, nil
+}

@@ -1,0 +1,82 @@
+#include "tests/ostrel_sdk/proxy/scripts/interpreter/run_script.h"
+
+namespace ostrel::scripts {
+namespace {
+
+TEST(Packages, Formatting) {
+  ExpectOutputs({
+      {R"(log.Printf("%5d|%-4s|%05d|%+d|%x|%#x|%q|%c|%t|%%|%.2s", 42, "ab", -42, 1, "hi", 255, "a\n", 'é', true, "abc"))",
+       R"(   42|ab  |-0042|+1|6869|0xff|"a\n"|é|true|%|ab)"},
+      {R"(fmt.Printf("%.2f %6.1f %e %v %v %.3g %v", 3.14159, 2.0, 1234.5, 1e6, 1e-5, 1234.5, math.Inf(-1)))",
+       "3.14    2.0 1.234500e+03 1e+06 1e-05 1.23e+03 -Inf"},
+      {R"(fmt.Printf("%d %s", "x"); fmt.Printf("", 1); print(fmt.Sprint("a", 1, 2, "b"), []time.Duration{1500}))",
+       "%!d(string=x) %!s(MISSING)|%!(EXTRA int=1)|a1 2b [1.5µs]"},
+      {R"(_, err := strconv.Atoi("1x"); err = fmt.Errorf("bad: %w", err); var n *strconv.NumError
+          println(err, errors.Is(err, strconv.ErrSyntax), errors.Is(err, io.EOF), errors.As(err, &n), n.Num))",
+       R"(bad: strconv.Atoi: parsing "1x": invalid syntax true false true 1x)"},
+      {R"(print(strconv.ParseInt("-128", 10, 8)); print(strconv.ParseUint("0x1f", 0, 0))
+          n, err := strconv.ParseInt("128", 10, 8); print(n, errors.Unwrap(err)); print(strconv.ParseFloat("1.5", 64)))",
+       "-128 <nil>|31 <nil>|127 value out of range|1.5 <nil>"},
+      {R"(log.Fatalf("no %s", "way"))", "!the script failed: no way"},
+  });
+}
+
+TEST(Packages, TextAndUrls) {
+  ExpectOutputs({
+      {R"(fmt.Printf("%q", [][]string{strings.Split("a,,b", ","), strings.SplitN("a:b:c", ":", 2),
+            strings.Split("aé", ""), strings.Fields(" a \t b"), strings.Split("", ",")}))",
+       R"([["a" "" "b"] ["a" "b:c"] ["a" "é"] ["a" "b"] [""]])"},
+      {R"(println(strings.Replace("aaa", "a", "b", 2), strings.ToUpper("a-z"), strings.TrimSpace(" a\n"),
+            strings.Count("cheese", "e"), strings.Repeat("ab", 3), strings.LastIndex("abab", "ab")))",
+       "bba A-Z a 3 ababab 2"},
+      {R"(var b strings.Builder; fmt.Fprintf(&b, "%d", 1); io.Copy(&b, io.LimitReader(strings.NewReader("234"), 2))
+          print(b.String()))",
+       "123"},
+      {R"(u, _ := url.Parse("https://me@[::1]:8443/a%20b?x=1+2&y#f"); q := u.Query(); q.Set("a", "&"); print(u)
+          println(u.Hostname(), u.Port(), u.Path, q.Get("x"), q.Encode()); print(net.SplitHostPort("host")))",
+       "https://me@[::1]:8443/a%20b?x=1+2&y#f|::1 8443 /a b 1 2 a=%26&x=1+2&y=|  address host: missing port in address"},
+  });
+}
+
+TEST(Packages, SortingAndNumbers) {
+  ExpectOutputs({
+      {R"(type P struct{ k int; s string }; l := []P{{2, "a"}, {1, "b"}, {2, "c"}, {0, "d"}, {1, "e"}}
+          sort.Slice(l, func(i, j int) bool { return l[i].k < l[j].k }); print(l))",
+       "[{0 d} {1 b} {1 e} {2 a} {2 c}]"},
+      {"p := rand.Perm(500); sort.Sort(sort.Reverse(sort.IntSlice(p))); for i, v := range p { if v != 499-i { print(i) } }", ""},
+      {"a, b := rand.New(rand.NewSource(1)), rand.New(rand.NewSource(1)); println(a.Int() == b.Int(), a.Float64() < 1)",
+       "true true"},
+      {"println(math.Floor(-1.5), math.Ceil(1.2), math.Round(2.5), math.Abs(-3), math.Pow(2, 10), math.Sqrt(9))", "-2 2 3 3 1024 3"},
+  });
+}
+
+TEST(Packages, TimeAndSynchronisation) {
+  ExpectOutputs({
+      {R"(d, _ := time.ParseDuration("1h2m3.5s"); println(d, d.Round(time.Minute), d.Milliseconds(), 90*time.Second)
+          t := time.Unix(1709210096, 0); println(t.Format(time.RFC3339), t.Add(d).Sub(t), time.Time{}.Before(t)))",
+       "1h2m3.5s 1h2m0s 3723500 1m30s|2024-02-29T12:34:56Z 1h2m3.5s true"},
+      {"start := time.Now(); t := time.NewTicker(1e6); <-t.C; <-t.C; t.Stop(); timer := time.NewTimer(time.Hour)\n"
+       "println(time.Since(start) >= 2e6, timer.Stop(), timer.Stop()); <-timer.C",
+       "true true false!the script failed: all goroutines are asleep - deadlock!"},
+      {R"(var wg sync.WaitGroup; var mu sync.RWMutex; var once sync.Once; var hits atomic.Int32; total := 0
+          for range 20 {
+            wg.Add(1)
+            go func() {
+              defer wg.Done()
+              once.Do(func() { print("once") }); hits.Add(1)
+              mu.Lock(); seen := total; time.Sleep(1e5); total = seen + 1; mu.Unlock()
+            }()
+          }
+          wg.Wait(); println(total, hits.Load()))",
+       "once|20 20"},
+      {"parent, cancel := context.WithTimeout(context.Background(), 1e6); child, _ := context.WithCancel(parent)\n"
+       "<-child.Done(); cancel(); println(child.Err(), parent.Err() == context.DeadlineExceeded)",
+       "context deadline exceeded true"},
+      {R"(_, err := (&http.Client{Timeout: 1e6}).Get("http://a/"); println(err, err.(net.Error).Timeout())
+          _, err = net.DialTimeout("tcp", "a:1", 1e6); println(errors.Is(err, context.DeadlineExceeded)))",
+       R"(Get "http://a/": context deadline exceeded true|true)"},
+  });
+}
+
+}  // namespace
+}  // namespace ostrel::scripts

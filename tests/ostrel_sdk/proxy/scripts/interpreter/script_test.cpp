@@ -1,0 +1,137 @@
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "tests/ostrel_sdk/proxy/scripts/interpreter/run_script.h"
+
+namespace ostrel::scripts {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+std::string Repeat(std::string_view text, int count) {
+  std::string all;
+  while (count-- > 0) all += text;
+  return all;
+}
+
+TEST(Script, OrdersAndChangesNodesWithEitherSpellingOfItsTypes) {
+  for (const char* rest : {"count int64, stop chan struct{}", "count int, stop <-chan struct{}"}) {
+    std::string log;
+    const std::string source = fmt::format(R"(package scripts
+        import ("io/ioutil"; "time"; m "ostrel_sdk/proxy/models")
+        var _ = []any{{m.ApiQueryGroupCongestionResp{{}}.Data.Groups, m.ApiRouterGetNodesResp{{}}.Success,
+          m.ProxyGroupStat{{}}, m.ProxyServerGroup{{}}, ioutil.Discard}}
+        func GetProxyServerNodes(nodes []*m.ProxyServerNode, {}) []*m.ProxyServerNode {{
+          n := nodes[count]
+          println(n.Id, n.ServerAddress, n.PingUrl, n.PingOffset, n.MeasureUrl, n.Config, n.PingTimeout)
+          n.PingTimeout = 1500 * time.Millisecond
+          return append(nodes[count:], nodes[0])
+        }})", rest);
+    auto script = Script::Load(source, std::make_unique<RecordingHost>(log), {});
+    ASSERT_TRUE(script) << script.error().String();
+    ProxyServerNode last{"c", "host", "ping", -5, "measure", "{}"};
+    const auto nodes = std::move(*script).GetProxyServerNodes({{.id = "a"}, {.id = "b"}, last}, 2, {});
+    EXPECT_EQ(log, "c host ping -5 measure {} 0s");
+    ASSERT_TRUE(nodes && nodes->size() == 2);
+    const ProxyServerNode& first = nodes->front();
+    EXPECT_EQ(std::tie(first.id, first.serverAddress, first.pingUrl, first.pingOffset, first.measureUrl, first.config),
+              std::tie(last.id, last.serverAddress, last.pingUrl, last.pingOffset, last.measureUrl, last.config));
+    EXPECT_EQ(first.pingTimeout, 1500ms);
+    EXPECT_EQ(nodes->back().id, "a");
+  }
+}
+
+TEST(Script, FaultsInTheTextNameTheirPlace) {
+  ExpectOutputs({
+      {"x := )", "!2:6: expected an expression, found ')'"},
+      {"x := \"open", "!2:6: string literal not terminated"},
+      {"goto end", "!2:1: scripts cannot use goto"},
+      {"", "!4:7: scripts cannot use type parameters", "func f[T any]() {}"},
+      {"if false { missing() }", "!2:12: undefined: missing"},
+      {"http.ListenAndServe()", "!2:6: undefined: http.ListenAndServe"},
+      {"print(nodes[0].Speed)", "!2:16: *models.ProxyServerNode has no field or method Speed"},
+      {"print(time.Now().ticks)", "!2:18: time.Time has no field or method ticks"},
+      {"print(count + len(nodes))", "!2:13: mismatched types int64 and int"},
+      {"var b byte = 256", "!2:5: cannot use this untyped int constant as uint8"},
+      {"var e error = count", "!2:5: int64 does not implement error (missing method Error)"},
+      {"a, b := 1", "!2:6: expected 2 values, found 1"},
+      {"print(fmt.Println() + 1)", "!2:18: multiple values (int, error) in place of one"},
+      {"", "!4:6: missing return", "func f(b bool) int { for { if b { break } } }"},
+      {"type T struct{ t T }; var t T", "!2:27: invalid recursive type scripts.T"},
+  });
+  EXPECT_EQ(RunScript("package main\nfunc GetProxyServerNodes() {}"), "!1:9: undefined: scripts.GetProxyServerNodes");
+  EXPECT_EQ(RunScript("package scripts"), "!1:9: undefined: scripts.GetProxyServerNodes");
+  EXPECT_THAT(RunScript("package scripts\nfunc GetProxyServerNodes() {}"), HasSubstr("!2:6: GetProxyServerNodes must be"));
+}
+
+TEST(Script, HasNoAccessToFilesEnvironmentOrProcesses) {
+  for (const char* path : {"os", "os/exec", "path/filepath", "syscall", "unsafe", "internal/native"}) {
+    EXPECT_EQ(RunScript(fmt::format("package scripts\nimport \"{}\"", path)),
+              fmt::format("!2:8: package \"{}\" is not available to scripts", path));
+  }
+  EXPECT_EQ(RunScript(ScriptWith("", "func Now() int64")), "!4:6: missing function body");
+}
+
+TEST(Script, AFailureEndsTheScriptAndNothingElse) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"return nil", "it returned no node"},
+      {"nodes[1] = nil", "it returned a nil node"},
+      {"<-stop", "deadlock"},
+      {"var f func(); f = func() { f() }; f()", "stack overflow"},
+      {"s := \"x\"; for { s += s }", "out of memory"},
+      {"var l [][]int; for { l = append(l, make([]int, 100)) }", "out of memory"},
+      {"type L struct{ next *L }; var l *L; for { l = &L{l} }", "out of memory"},
+      {"c := make(chan int, 1<<40); for { c <- 1 }", "out of memory"},
+      {"_ = make([][1000]int, 1<<62)", "out of memory"},
+      {"var f func([9999]int); f = func(a [9999]int) { f(a) }; f([9999]int{})", "out of memory"},
+      {"nodes[0].Config = strings.Repeat(\"x\", 1e5); for range 1000 { nodes = append(nodes, nodes[0]) }", "out of memory"},
+      {"for { go func() { select {} }() }", "the script failed"},
+      {"var v any; for range 200 { v = [2]any{v, v} }; print(v == v)", "too large to compare"},
+      {"l := []any{nil}; l[0] = l; print(l)", "the script failed"},
+      {"x := " + Repeat("(", 5000), "nested too deeply"},
+      {"x := 1" + Repeat("+1", 50000), "nested too deeply"},
+      {"const s = \"xx\"" + Repeat("; { const s = s + s", 60) + Repeat("}", 60), "too complex"},
+      {"var a [99999][99999]int", "too large"},
+      {Repeat(" ", 300'000), "too long"},
+  };
+  for (const auto& [body, error] : cases) {
+    EXPECT_THAT(RunScript(ScriptWith(body), {}, {.memory_bytes = 4 << 20}), HasSubstr(error)) << body.substr(0, 80);
+  }
+}
+
+TEST(Script, GarbageIsCollectedAndLiveValuesAreKept) {
+  const std::string body = R"(
+      type Ring struct{ self *Ring; data [100]int }
+      kept, queue := map[int]string{}, make(chan string, 1)
+      queue <- fmt.Sprint("queued", count)
+      defer print(fmt.Sprint("deferred", count))
+      for i := range 10000 { r := &Ring{}; r.self = r; kept[i%2] = string(rune('a' + i%26)) }
+      println(kept, <-queue))";
+  EXPECT_EQ(RunScript(ScriptWith(body), {}, {.memory_bytes = 2 << 20}), "map[0:o 1:p] queued7|deferred7");
+}
+
+TEST(Script, TheStopSignalAbortsWhateverItDoes) {
+  for (const char* body : {"for {}", "time.Sleep(time.Hour)", "http.Get(\"http://a/\")", "defer func() { for {} }(); panic(1)"}) {
+    std::string log;
+    auto script = Script::Load(ScriptWith(body), std::make_unique<RecordingHost>(log), {});
+    ASSERT_TRUE(script) << script.error().String();
+    std::stop_source stop;
+    const std::jthread stopper([&] {
+      std::this_thread::sleep_for(20ms);
+      stop.request_stop();
+    });
+    const auto nodes = std::move(*script).GetProxyServerNodes({{}}, 0, stop.get_token());
+    EXPECT_EQ(nodes ? "" : nodes.error().String(), "the script failed: stopped") << body;
+  }
+}
+
+TEST(Script, LoadingIsBoundedInTime) {
+  for (const char* slow : {"func init() { for {} }", "var _ = <-time.After(time.Hour)"}) {
+    EXPECT_EQ(RunScript(ScriptWith("", slow), {}, {.load_time = 20ms}), "!the script failed to load: it takes too long");
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::scripts
