@@ -46,7 +46,8 @@ Code Checker::Pack(std::span<Operand> values, const Type* element) {
   if (values.empty()) return Do(Op::kZero, 1);
   Code code;
   for (Operand& value : values) code += LoadAs(std::move(value), element);
-  return std::move(code) + Do(Op::kBox, std::ssize(values) * SizeOf(element)) + Do(Op::kAsSlice, std::ssize(values));
+  return std::move(code) + Do(Op::kBox, std::ssize(values) * SizeOf(element)) +
+         Do(Op::kAsSlice, std::ssize(values));
 }
 
 Operand Checker::Builtin(const std::string& name, const Node& node) {
@@ -79,7 +80,8 @@ Operand Checker::Builtin(const std::string& name, const Node& node) {
   if (name == "append") return Append(std::move(arguments), node.flag);
   if (name == "min" || name == "max") {
     if (!type->IsOrdered()) Reject("invalid argument {} for {}", type->name, name);
-    for (Operand& next : std::span(arguments).subspan(1)) first = Binary(name, std::move(first), std::move(next));
+    for (Operand& next : std::span(arguments).subspan(1))
+      first = Binary(name, std::move(first), std::move(next));
     return first.IsConstant() ? first : Operand{Mode::kValue, first.type, Load(first)};
   }
   const size_t count = name == "copy" || name == "delete" ? 2 : 1;
@@ -116,7 +118,9 @@ Operand Checker::Make(const Node& node) {
 
 Operand Checker::Length(Operand operand, bool capacity) {
   const Type* type = operand.type;
-  const auto known = [&](Integer length) { return Operand{.mode = Mode::kConstant, .type = int_, .constant = length}; };
+  const auto known = [&](Integer length) {
+    return Operand{.mode = Mode::kConstant, .type = int_, .constant = length};
+  };
   const Type* array = type->kind == Kind::kPointer ? type->element : type;
   if (array->kind == Kind::kArray) return known(array->length);
   const bool has_length_only = type->kind == Kind::kString || type->kind == Kind::kMap;
@@ -131,14 +135,16 @@ Operand Checker::Append(Operands arguments, bool spread) {
   const Type* type = arguments[0].type;
   if (type->kind != Kind::kSlice || (spread && arguments.size() != 2)) Reject("invalid arguments for append");
   Code code = Load(std::move(arguments[0]));
-  code += spread ? LoadSource(std::move(arguments[1]), type) : Pack(std::span(arguments).subspan(1), type->element);
+  code += spread ? LoadSource(std::move(arguments[1]), type)
+                 : Pack(std::span(arguments).subspan(1), type->element);
   return {Mode::kValue, type, std::move(code) + Do(Op::kAppend, type)};
 }
 
 // What `append` and `copy` read from: a slice of the same elements, or a string in place of bytes.
 Code Checker::LoadSource(Operand source, const Type* slice) {
   const Type* type = types_.SliceOf(slice->element);
-  if (source.type->kind == Kind::kString && slice->element == byte_) source = Convert(std::move(source), type);
+  if (source.type->kind == Kind::kString && slice->element == byte_)
+    source = Convert(std::move(source), type);
   return LoadAs(std::move(source), type);
 }
 

@@ -27,7 +27,8 @@ class Checker {
   template <typename T>
   class Override {
    public:
-    Override(T& target, std::type_identity_t<T> value) : target_(target), outer_(std::exchange(target, value)) {}
+    Override(T& target, std::type_identity_t<T> value)
+        : target_(target), outer_(std::exchange(target, value)) {}
     Override(const Override&) = delete;
     ~Override() { target_ = outer_; }
 
@@ -88,7 +89,8 @@ class Checker {
   int64_t NewFunction();
   int64_t Wrap(Code code, int64_t locals = 0);
   void DefineFunction(const Symbol& symbol);
-  std::vector<const Symbol*> BuildFunction(int64_t index, const Node& node, const Type* type, const Type* receiver);
+  std::vector<const Symbol*> BuildFunction(int64_t index, const Node& node, const Type* type,
+                                           const Type* receiver);
   Operand Closure(const Node& node);
 
   // type_rules.cpp

@@ -6,7 +6,9 @@
 namespace ostrel::scripts {
 namespace {
 
-Operand Number(const Type* type, Integer value) { return {.mode = Mode::kConstant, .type = type, .constant = value}; }
+Operand Number(const Type* type, Integer value) {
+  return {.mode = Mode::kConstant, .type = type, .constant = value};
+}
 
 }  // namespace
 
@@ -56,7 +58,9 @@ void Checker::LoopBody(const Node& body) {
   for (const size_t jump : body_->exits.back().continues) Land(jump);
 }
 
-void Checker::JumpBack(size_t to) { Emit(Do(Op::kJump, static_cast<int64_t>(to) - std::ssize(body_->code) - 1)); }
+void Checker::JumpBack(size_t to) {
+  Emit(Do(Op::kJump, static_cast<int64_t>(to) - std::ssize(body_->code) - 1));
+}
 
 void Checker::For(const Node& node) {
   const size_t top = body_->code.size();
@@ -69,7 +73,8 @@ void Checker::For(const Node& node) {
   for (const auto& [name, variable] : scope_->names) {
     Emit(Load(Use(*variable)) + Do(Op::kBox, SizeOf(variable->type)) + Do(Op::kSetLocal, variable->index, 1));
   }
-  if (node.y && node.y->form == Form::kAssign && node.y->text == ":=") Reject("cannot declare in a post statement");
+  if (node.y && node.y->form == Form::kAssign && node.y->text == ":=")
+    Reject("cannot declare in a post statement");
   if (node.y) Statement(*node.y);
   JumpBack(top);
 }
@@ -104,11 +109,14 @@ void Checker::Range(const Node& node) {
 Operands Checker::NextInRange(const Operand& subject, const Operand& cursor) {
   const Type* type = subject.type;
   const Code set_cursor = Do(Op::kSetLocal, cursor.code[0].a, 1);
-  const auto end_unless = [&](Operand more) { body_->exits.back().breaks.push_back(Unless(std::move(more))); };
+  const auto end_unless = [&](Operand more) {
+    body_->exits.back().breaks.push_back(Unless(std::move(more)));
+  };
 
   if (type->kind == Kind::kMap || type->receives) {
     Emit(subject.code);
-    Emit(type->receives ? Do(Op::kZero, 1) + Do(Op::kSelect, 1) + Do(Op::kDrop, 1) : cursor.code + Do(Op::kMapNext));
+    Emit(type->receives ? Do(Op::kZero, 1) + Do(Op::kSelect, 1) + Do(Op::kDrop, 1)
+                        : cursor.code + Do(Op::kMapNext));
     Emit(set_cursor);
     end_unless({Mode::kValue, bool_, cursor.code + Do(Op::kIsNil) + Do(Op::kNot)});
     if (type->receives) return {{Mode::kVariable, type->element, cursor.code}};
@@ -128,7 +136,8 @@ Operands Checker::NextInRange(const Operand& subject, const Operand& cursor) {
     step += Binary("+", cursor, Number(untyped_int_, 1)).code + set_cursor;
   }
   if (type->kind == Kind::kSlice) {
-    values.push_back({Mode::kVariable, type->element, subject.code + values[0].code + Do(Op::kElement, type)});
+    values.push_back(
+        {Mode::kVariable, type->element, subject.code + values[0].code + Do(Op::kElement, type)});
   }
   Emit(step);
   return values;
@@ -178,9 +187,11 @@ void Checker::TypeSwitch(const Node& node) {
   std::map<const Node*, Operand> narrowed;
   const auto matches = [&](const Node& value) {
     if (value.form == Form::kName && value.text == "nil") return Equality(subject, Value(value));
-    const Operand& asserted = narrowed[&value] = {Mode::kAsserted, AssertedType(subject.type, value), subject.code};
+    const Operand& asserted =
+        narrowed[&value] = {Mode::kAsserted, AssertedType(subject.type, value), subject.code};
     const Operands outcome = Unpack(asserted, 2);
-    return Operand{Mode::kValue, bool_, outcome[0].code + Do(Op::kDrop, SizeOf(asserted.type)) + outcome[1].code};
+    return Operand{Mode::kValue, bool_,
+                   outcome[0].code + Do(Op::kDrop, SizeOf(asserted.type)) + outcome[1].code};
   };
   SwitchClauses(node, matches, [&](const Node& clause) {
     const bool has_one_type = clause.values.size() == 1 && narrowed.contains(clause.values[0]);
@@ -227,7 +238,8 @@ void Checker::SelectStatement(const Node& node) {
     const size_t next = Unless(Equality(chosen, Number(int_, clause->flag ? -1 : index)));
     if (!clause->flag && clause->x->form == Form::kAssign) {
       const Nodes& names = clause->x->list;
-      Bind(names, clause->x->text == ":=", Unpack({Mode::kReceived, received[index], box.code}, names.size()));
+      Bind(names,
+           clause->x->text == ":=", Unpack({Mode::kReceived, received[index], box.code}, names.size()));
     }
     if (!clause->flag) ++index;
     Block(clause->list);

@@ -122,7 +122,8 @@ Operand Checker::Convert(Operand operand, const Type* target) {
     return Typed(std::move(operand), target);
   }
   const auto is_text = [&](const Type* type) {
-    return type->kind == Kind::kSlice && (type->element->underlying == byte_ || type->element->underlying == rune_);
+    return type->kind == Kind::kSlice &&
+           (type->element->underlying == byte_ || type->element->underlying == rune_);
   };
   if ((from->IsNumeric() && target->IsNumeric()) || (from->kind == Kind::kString && is_text(target)) ||
       (target->kind == Kind::kString && (from->IsInteger() || is_text(from)))) {
@@ -130,7 +131,8 @@ Operand Checker::Convert(Operand operand, const Type* target) {
   }
   const bool same_pointee = from->kind == Kind::kPointer && target->kind == Kind::kPointer &&
                             from->element->underlying == target->element->underlying;
-  if (same_pointee || from->underlying == target->underlying) return {Mode::kValue, target, Load(std::move(operand))};
+  if (same_pointee || from->underlying == target->underlying)
+    return {Mode::kValue, target, Load(std::move(operand))};
   return {Mode::kValue, target, LoadAs(std::move(operand), target)};
 }
 

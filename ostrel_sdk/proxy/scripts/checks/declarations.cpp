@@ -44,7 +44,8 @@ Operand Checker::Lookup(const std::string& name) {
   for (const Scope* scope = scope_; scope; scope = scope->outer) {
     if (const auto found = scope->names.find(name); found != scope->names.end()) return Use(*found->second);
   }
-  if (name == "iota" && iota_) return {.mode = Mode::kConstant, .type = untyped_int_, .constant = Integer{*iota_}};
+  if (name == "iota" && iota_)
+    return {.mode = Mode::kConstant, .type = untyped_int_, .constant = Integer{*iota_}};
   Reject("undefined: {}", name);
 }
 
@@ -138,7 +139,8 @@ void Checker::LocalDeclaration(const Node& spec) {
     std::vector<Symbol> line;
     for (const Node* name : spec.list) {
       const Operand value = ConstantOf(spec, line.size());
-      line.push_back({.name = name->text, .role = Role::kConstant, .type = value.type, .constant = value.constant});
+      line.push_back(
+          {.name = name->text, .role = Role::kConstant, .type = value.type, .constant = value.constant});
     }
     for (Symbol& constant : line) Declare(std::move(constant));
   } else {
@@ -146,7 +148,8 @@ void Checker::LocalDeclaration(const Node& spec) {
     Operands values = spec.values.empty() ? Operands{} : Unpack(spec.values, spec.list.size());
     Operands targets;
     for (const Node* name : spec.list) {
-      targets.push_back(Use(DeclareVariable(name->text, declared ? declared : DefaultType(values[targets.size()]))));
+      targets.push_back(
+          Use(DeclareVariable(name->text, declared ? declared : DefaultType(values[targets.size()]))));
     }
     if (!values.empty()) Assign(std::move(targets), std::move(values));
   }
@@ -184,11 +187,13 @@ std::vector<const Symbol*> Checker::BuildFunction(int64_t index, const Node& nod
   const Override current(body_, &body);
   const InnerScope scope(*this);
   const auto parameter = [&](const Node& field, const Type* of) {
-    const Symbol& variable = Declare({.name = field.text, .type = of, .index = body.locals++, .owner = &body});
+    const Symbol& variable =
+        Declare({.name = field.text, .type = of, .index = body.locals++, .owner = &body});
     Emit(Do(Op::kBox, SizeOf(of)) + Do(Op::kSetLocal, variable.index, 1));
   };
   if (receiver) parameter(*node.y, receiver);
-  for (size_t i = node.x->list.size(); i-- > 0;) parameter(*node.x->list[i], type->parameters->members[i].type);
+  for (size_t i = node.x->list.size(); i-- > 0;)
+    parameter(*node.x->list[i], type->parameters->members[i].type);
   for (const Node* result : node.x->values) {
     body.results.push_back(&DeclareVariable(result->text, type->results->members[body.results.size()].type));
   }
@@ -196,7 +201,8 @@ std::vector<const Symbol*> Checker::BuildFunction(int64_t index, const Node& nod
   if (!body.results.empty() && ReachesEnd(body.code)) Reject("missing return");
 
   Code code;
-  for (size_t i = body.captured.size(); i-- > 0;) code += Do(Op::kSetLocal, body.captured_at[body.captured[i]], 1);
+  for (size_t i = body.captured.size(); i-- > 0;)
+    code += Do(Op::kSetLocal, body.captured_at[body.captured[i]], 1);
   code += body.code;
   const size_t epilogue = code.size();
   code += Do(Op::kEpilogue);

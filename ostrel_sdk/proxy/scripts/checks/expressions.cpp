@@ -6,7 +6,9 @@
 namespace ostrel::scripts {
 namespace {
 
-bool PointsToArray(const Type* type) { return type->kind == Kind::kPointer && type->element->kind == Kind::kArray; }
+bool PointsToArray(const Type* type) {
+  return type->kind == Kind::kPointer && type->element->kind == Kind::kArray;
+}
 
 }  // namespace
 
@@ -53,11 +55,13 @@ Operand Checker::Value(const Node& node) {
 }
 
 Operand Checker::Literal(const Node& node) {
-  if (node.form == Form::kString) return {.mode = Mode::kConstant, .type = untyped_string_, .constant = node.text};
+  if (node.form == Form::kString)
+    return {.mode = Mode::kConstant, .type = untyped_string_, .constant = node.text};
   const std::optional<Constant> number = ParseNumber(node.text);
   if (!number) Reject("invalid number {:.40}", node.text);
   const Type* type = std::holds_alternative<double>(*number) ? untyped_float_ : untyped_int_;
-  return {.mode = Mode::kConstant, .type = node.form == Form::kRune ? untyped_rune_ : type, .constant = *number};
+  return {
+      .mode = Mode::kConstant, .type = node.form == Form::kRune ? untyped_rune_ : type, .constant = *number};
 }
 
 Operand Checker::Dereference(Operand pointer) {
@@ -75,7 +79,8 @@ Operand Checker::Index(const Node& node) {
     return {.mode = Mode::kMapEntry, .type = type->element, .code = std::move(code), .map = type};
   }
   const Code locate = LoadInteger(Value(*node.y)) + Do(Op::kElement, type);
-  if (type->kind == Kind::kArray) return Part(std::move(whole), type->element, Do(Op::kAsSlice, type->length) + locate);
+  if (type->kind == Kind::kArray)
+    return Part(std::move(whole), type->element, Do(Op::kAsSlice, type->length) + locate);
   if (type->kind == Kind::kSlice) return {Mode::kVariable, type->element, Load(std::move(whole)) + locate};
   if (type->kind != Kind::kString) Reject("cannot index {}", type->name);
   return {Mode::kValue, byte_, Load(std::move(whole)) + locate};
@@ -85,11 +90,13 @@ Operand Checker::Slice(const Node& node) {
   Operand whole = Value(*node.x);
   if (PointsToArray(whole.type)) whole = Dereference(std::move(whole));
   if (whole.type->kind == Kind::kArray && whole.mode == Mode::kVariable) {
-    whole = {Mode::kValue, types_.SliceOf(whole.type->element), whole.code + Do(Op::kAsSlice, whole.type->length)};
+    whole = {Mode::kValue, types_.SliceOf(whole.type->element),
+             whole.code + Do(Op::kAsSlice, whole.type->length)};
   }
   const Type* type = DefaultType(whole);
   const bool has_max = node.list.size() == 3;
-  if (type->kind != Kind::kSlice && (type->kind != Kind::kString || has_max)) Reject("cannot slice {}", type->name);
+  if (type->kind != Kind::kSlice && (type->kind != Kind::kString || has_max))
+    Reject("cannot slice {}", type->name);
   Code code = Load(std::move(whole));
   for (const Node* bound : node.list) code += bound ? LoadInteger(Value(*bound)) : Do(Op::kZero, 1);
   if (!has_max) code += Do(Op::kZero, 1);
@@ -124,7 +131,8 @@ Operand Checker::Composite(const Node& node, const Type* type) {
   const Code fill = ListLiteral(node, type->element, length);
   if (counts_itself) type = types_.Of({.kind = Kind::kArray, .element = type->element, .length = length});
   if (type->kind == Kind::kSlice) {
-    return {Mode::kValue, type, Do(Op::kNew, length * SizeOf(type->element)) + fill + Do(Op::kAsSlice, length)};
+    return {Mode::kValue, type,
+            Do(Op::kNew, length * SizeOf(type->element)) + fill + Do(Op::kAsSlice, length)};
   }
   if (length > type->length) Reject("too many values for {}", type->name);
   return {Mode::kValue, type, Do(Op::kNew, SizeOf(type)) + fill + Do(Op::kLoad, SizeOf(type))};
@@ -145,16 +153,18 @@ Code Checker::StructLiteral(const Node& node, const Type* type) {
   for (const Node* item : node.list) {
     const Visit visit(*this, *item);
     if ((item->form == Form::kKeyValue) != keyed) Reject("mixture of field:value and value elements");
-    const std::string name = keyed ? item->x->text : std::string(WithoutPackage(type->members[given.size()].name));
+    const std::string name =
+        keyed ? item->x->text : std::string(WithoutPackage(type->members[given.size()].name));
     const auto field = keyed ? std::ranges::find(type->members, MemberName(name), &Member::name)
                              : type->members.begin() + std::ssize(given);
     Spend(type->members.size() / 8);
-    if (field == type->members.end() || field->name != MemberName(name) || (keyed && item->x->form != Form::kName)) {
+    if (field == type->members.end() || field->name != MemberName(name) ||
+        (keyed && item->x->form != Form::kName)) {
       Reject("unknown field {} in {}", name, type->name);
     }
     if (!given.insert(&*field).second) Reject("duplicate field {}", name);
-    code += Do(Op::kDuplicate) + Do(Op::kOffset, field->offset) + Element(keyed ? *item->y : *item, field->type) +
-            Do(Op::kStore, SizeOf(field->type));
+    code += Do(Op::kDuplicate) + Do(Op::kOffset, field->offset) +
+            Element(keyed ? *item->y : *item, field->type) + Do(Op::kStore, SizeOf(field->type));
   }
   return std::move(code) + Do(Op::kLoad, SizeOf(type));
 }

@@ -34,7 +34,8 @@ Operand Checker::Unary(const Node& node) {
   if (node.text == "<-") {
     Operand channel = Channel(*node.x, false);
     const Type* element = channel.type->element;
-    return {Mode::kReceived, element, Load(std::move(channel)) + Do(Op::kZero, 1) + Do(Op::kSelect, 1) + Do(Op::kDrop, 1)};
+    return {Mode::kReceived, element,
+            Load(std::move(channel)) + Do(Op::kZero, 1) + Do(Op::kSelect, 1) + Do(Op::kDrop, 1)};
   }
   Operand operand = Expression(*node.x);
   if (node.text == "*") {
@@ -53,7 +54,8 @@ Operand Checker::Unary(const Node& node) {
 
 Operand Checker::Arithmetic(std::string_view op, Operand operand) {
   const Type* type = operand.type;
-  if (op == "!" ? type->kind != Kind::kBool : !type->IsNumeric()) Reject("operator {} not defined on {}", op, type->name);
+  if (op == "!" ? type->kind != Kind::kBool : !type->IsNumeric())
+    Reject("operator {} not defined on {}", op, type->name);
   const auto number = [&](Integer value) {
     return Operand{.mode = Mode::kConstant, .type = untyped_int_, .constant = value};
   };
@@ -61,7 +63,8 @@ Operand Checker::Arithmetic(std::string_view op, Operand operand) {
   if (op == "-" && type->kind == Kind::kFloat) return Binary("*", std::move(operand), number(-1));
   if (op == "-") return Binary("-", number(0), std::move(operand));
   if (op == "^") {
-    return Binary("^", std::move(operand), number(type->kind == Kind::kUint ? (Integer{1} << type->bits) - 1 : -1));
+    return Binary("^", std::move(operand),
+                  number(type->kind == Kind::kUint ? (Integer{1} << type->bits) - 1 : -1));
   }
   if (!operand.IsConstant()) return {Mode::kValue, type, Load(std::move(operand)) + Do(Op::kNot)};
   operand.constant = !std::get<bool>(operand.constant);
@@ -98,7 +101,8 @@ Operand Checker::Binary(std::string_view op, Operand left, Operand right) {
     Reject("operator {} not defined on {}", op, type->name);
   }
   const Type* result = !is_logical && rule->second.compares ? untyped_bool_ : type;
-  if (left.IsConstant() && right.IsConstant()) return Folded(op, Typed(left, type), Typed(right, type), result);
+  if (left.IsConstant() && right.IsConstant())
+    return Folded(op, Typed(left, type), Typed(right, type), result);
 
   Code code = LoadAs(std::move(left), type);
   const Code second = LoadAs(std::move(right), type);
@@ -131,10 +135,12 @@ Operand Checker::Equality(Operand left, Operand right) {
     return {Mode::kValue, untyped_bool_, Load(std::move(left)) + Do(Op::kIsNil)};
   }
   const Type* type = CommonType(left, right);
-  if (left.IsConstant() && right.IsConstant()) return Folded("==", Typed(left, type), Typed(right, type), untyped_bool_);
+  if (left.IsConstant() && right.IsConstant())
+    return Folded("==", Typed(left, type), Typed(right, type), untyped_bool_);
   SizeOf(type);
   if (!type->comparable) Reject("cannot compare values of type {}", type->name);
-  return {Mode::kValue, untyped_bool_, LoadAs(std::move(left), type) + LoadAs(std::move(right), type) + Do(Op::kEqual, type)};
+  return {Mode::kValue, untyped_bool_,
+          LoadAs(std::move(left), type) + LoadAs(std::move(right), type) + Do(Op::kEqual, type)};
 }
 
 Operand Checker::Channel(const Node& node, bool sends) {

@@ -60,7 +60,8 @@ void Checker::DeclareUniverse() {
   untyped_rune_ = untyped("rune", Kind::kInt);
   untyped_float_ = untyped("float", Kind::kFloat);
 
-  const Type* text = types_.Of({.kind = Kind::kFunc, .parameters = nothing_, .results = types_.TupleOf({string_})});
+  const Type* text =
+      types_.Of({.kind = Kind::kFunc, .parameters = nothing_, .results = types_.TupleOf({string_})});
   const Type* has_error = types_.Of({.kind = Kind::kInterface, .members = {{"Error", text}}});
   Type* error = types_.Named("error", *has_error);
   error->underlying = has_error;
@@ -142,7 +143,9 @@ void Checker::CheckPackage(Package& package, const Node& file) {
     }
   };
   const auto is = [](Role role) { return [role](const Symbol& symbol) { return symbol.role == role; }; };
-  const auto is_method = [](const Symbol& symbol) { return symbol.role == Role::kFunction && symbol.declaration->y; };
+  const auto is_method = [](const Symbol& symbol) {
+    return symbol.role == Role::kFunction && symbol.declaration->y;
+  };
   each(is(Role::kType), &Checker::Resolve);
   each(is_method, &Checker::DeclareMethod);
   each([](const Symbol&) { return true; }, &Checker::Resolve);
@@ -164,12 +167,15 @@ void Checker::CheckPackage(Package& package, const Node& file) {
 void Checker::DeclareGlobals(const Node& declaration) {
   const Visit visit(*this, declaration);
   const auto add = [&](const std::string& name, Role role, int64_t index, bool visible = true) {
-    Symbol symbol{.name = name, .role = role, .state = State::kWaiting, .index = index, .declaration = &declaration};
+    Symbol symbol{
+        .name = name, .role = role, .state = State::kWaiting, .index = index, .declaration = &declaration};
     return package_->declarations.emplace_back(visible ? &Declare(symbol) : &symbols_.emplace_back(symbol));
   };
   if (declaration.form == Form::kImport) {
     const Package& imported = Import(declaration.text);
-    Declare({.name = declaration.x ? declaration.x->text : imported.name, .role = Role::kPackage, .package = &imported});
+    Declare({.name = declaration.x ? declaration.x->text : imported.name,
+             .role = Role::kPackage,
+             .package = &imported});
   } else if (declaration.form == Form::kType) {
     add(declaration.text, Role::kType, 0);
   } else if (declaration.form == Form::kFunc) {

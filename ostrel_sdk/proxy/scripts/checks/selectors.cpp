@@ -74,10 +74,12 @@ Operand Checker::Select(Operand operand, const Selection& selection) {
   const bool has_pointer = operand.type->kind == Kind::kPointer;
   if (has_pointer && !wants_pointer) operand = Dereference(std::move(operand));
   if (wants_pointer && !has_pointer) {
-    if (operand.mode != Mode::kVariable) Reject("cannot call pointer method {} on {}", method.name, operand.type->name);
+    if (operand.mode != Mode::kVariable)
+      Reject("cannot call pointer method {} on {}", method.name, operand.type->name);
     operand = {Mode::kValue, method.receiver, std::move(operand.code)};
   }
-  return {Mode::kValue, method.type, Load(std::move(operand)) + Do(Op::kBind, method.index, SizeOf(method.receiver))};
+  return {Mode::kValue, method.type,
+          Load(std::move(operand)) + Do(Op::kBind, method.index, SizeOf(method.receiver))};
 }
 
 // A field or an array element; `locate` moves a pointer from the whole to it. The part is a variable only
@@ -85,7 +87,8 @@ Operand Checker::Select(Operand operand, const Selection& selection) {
 Operand Checker::Part(Operand whole, const Type* type, const Code& locate) {
   if (whole.mode == Mode::kVariable) return {Mode::kVariable, type, std::move(whole.code) + locate};
   const int64_t size = SizeOf(whole.type);
-  return {Mode::kValue, type, Load(std::move(whole)) + Do(Op::kBox, size) + locate + Do(Op::kLoad, SizeOf(type))};
+  return {Mode::kValue, type,
+          Load(std::move(whole)) + Do(Op::kBox, size) + locate + Do(Op::kLoad, SizeOf(type))};
 }
 
 // Fills in `methods` for a type that may end up in an interface, and for its parts, which fmt takes out.

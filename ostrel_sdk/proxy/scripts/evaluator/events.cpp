@@ -10,6 +10,8 @@ using namespace std::chrono_literals;
 constexpr size_t kMaxPending = 50'000;
 // Requests and open streams; the engine needs sockets of its own.
 constexpr size_t kMaxAtHost = 512;
+// In all: a request that is cancelled at once still costs the host a socket or a name look-up.
+constexpr int kMaxStreams = 5000;
 // Keeps the clock's arithmetic from overflowing.
 constexpr std::chrono::nanoseconds kMaxDelay = 24h * 365;
 
@@ -27,6 +29,7 @@ int64_t Events::StartTimer(std::chrono::nanoseconds delay, Value callback) {
 }
 
 int64_t Events::StartRequest(Request request, Value callback) {
+  if (request.stream == 0 && ++streams_ > kMaxStreams) throw Abort{"too many connections"};
   const int64_t id = Add({callback});
   const auto done = [inbox = inbox_, id](Reply reply) {
     const std::scoped_lock lock(inbox->mutex);
@@ -53,7 +56,8 @@ std::vector<Events::Event> Events::TakeHappened() {
   std::vector<Event> happened;
   const std::scoped_lock lock(inbox_->mutex);
   for (auto& [id, reply] : inbox_->replies) {
-    if (const auto pending = pending_.extract(id)) happened.push_back({pending.mapped().callback, std::move(reply)});
+    if (const auto pending = pending_.extract(id))
+      happened.push_back({pending.mapped().callback, std::move(reply)});
   }
   inbox_->replies.clear();
   while (!timers_.empty() && timers_.begin()->first <= Clock::now()) {

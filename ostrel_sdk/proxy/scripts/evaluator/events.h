@@ -51,6 +51,7 @@ class Events {
 
   Host& host_;
   int64_t last_id_ = 0;
+  int streams_ = 0;
   std::map<int64_t, Pending> pending_;
   std::set<std::pair<Clock::time_point, int64_t>> timers_;
   std::set<int64_t> at_host_;

@@ -35,7 +35,8 @@ struct Goroutine {
     return value;
   }
   size_t Bytes() const {
-    return sizeof(Goroutine) + (stack.capacity() + locals.capacity()) * sizeof(Value) + frames.capacity() * sizeof(Frame);
+    return sizeof(Goroutine) + (stack.capacity() + locals.capacity()) * sizeof(Value) +
+           frames.capacity() * sizeof(Frame);
   }
 
   std::vector<Value> stack;

@@ -214,8 +214,8 @@ void Machine::Assert(Goroutine& task, const Type& wanted, bool must_hold) {
   const bool to_interface = wanted.kind == Kind::kInterface;
   const bool holds = actual && (to_interface ? !actual->Missing(wanted) : actual == &wanted);
   if (!holds && must_hold) {
-    throw RuntimeError{
-        fmt::format("interface conversion: interface is {}, not {}", actual ? actual->name : "nil", wanted.name)};
+    throw RuntimeError{fmt::format("interface conversion: interface is {}, not {}",
+                                   actual ? actual->name : "nil", wanted.name)};
   }
   if (holds) {
     task.Push(to_interface ? std::span<const Value>(&subject, 1) : subject.object->slots);

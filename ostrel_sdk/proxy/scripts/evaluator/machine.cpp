@@ -14,8 +14,8 @@ const Instruction& NextInstruction(const Goroutine& task) {
   return frame.function->code[frame.next];
 }
 
-// A goroutine that does not block gives way only where a loop of the script starts over. The built-in packages
-// rely on this in place of locks.
+// A goroutine that does not block gives way only where a loop of the script starts over. The built-in
+// packages rely on this in place of locks.
 bool MayYieldAt(const Instruction& instruction) {
   return instruction.op == Op::kJump && instruction.a < 0 && instruction.line != 0;
 }
@@ -23,13 +23,16 @@ bool MayYieldAt(const Instruction& instruction) {
 }  // namespace
 
 Machine::Machine(const Program& program, Host& host, size_t memory_limit)
-    : program_(program), heap_(memory_limit), events_(host), natives_{program.types, heap_, events_, host, random_} {
+    : program_(program),
+      heap_(memory_limit),
+      events_(host),
+      natives_{program.types, heap_, events_, host, random_} {
   for (const std::string& text : program.strings) strings_.push_back(heap_.Text(text));
   for (const int64_t size : program.globals) globals_.push_back({heap_.New(size)});
 }
 
-std::vector<Value> Machine::Run(int64_t function, std::span<const Value> arguments, const std::stop_token& stop,
-                                Clock::time_point deadline) {
+std::vector<Value> Machine::Run(int64_t function, std::span<const Value> arguments,
+                                const std::stop_token& stop, Clock::time_point deadline) {
   Goroutine& main = Spawn(Value::Int(function), arguments);
   while (!main.frames.empty()) {
     if (stop.stop_requested()) throw Abort{"stopped"};

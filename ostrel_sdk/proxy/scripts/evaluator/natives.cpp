@@ -32,7 +32,8 @@ Outcome Log(NativeContext& context, Slots in) {
 // The wall clock as of the first call, moved on by the steady one: setting the clock cannot falsify a ping.
 Outcome Now(NativeContext&, Slots) {
   using std::chrono::nanoseconds;
-  static const nanoseconds kOffset = std::chrono::system_clock::now().time_since_epoch() - Clock::now().time_since_epoch();
+  static const nanoseconds kOffset =
+      std::chrono::system_clock::now().time_since_epoch() - Clock::now().time_since_epoch();
   return Value::Int(nanoseconds(Clock::now().time_since_epoch() + kOffset).count());
 }
 
@@ -61,8 +62,11 @@ Outcome FormatFloat(NativeContext& context, Slots in) {
   const double number = in[0].AsFloat();
   const auto format = in[1].n == 'f' ? std::chars_format::fixed : std::chars_format::scientific;
   char digits[512];
-  const auto write = [&](auto... arguments) { return std::to_chars(digits, std::end(digits), arguments...).ptr; };
-  char* end = in[2].n >= 0    ? write(number, format, static_cast<int>(std::min<int64_t>(in[2].n, kMaxPrecision)))
+  const auto write = [&](auto... arguments) {
+    return std::to_chars(digits, std::end(digits), arguments...).ptr;
+  };
+  char* end = in[2].n >= 0
+                  ? write(number, format, static_cast<int>(std::min<int64_t>(in[2].n, kMaxPrecision)))
               : in[3].n == 32 ? write(static_cast<float>(number), format)
                               : write(number, format);
   return context.heap.Text({digits, end});
@@ -95,7 +99,9 @@ Value ToInterface(NativeContext& context, Value pointer, const Type& type) {
 
 Value& Content(Value interface) { return SlotsAt({interface.object}, 1)[0]; }
 
-Outcome KindOf(NativeContext& context, Slots in) { return Value::Int(static_cast<int>(context.types[in[0].n].kind)); }
+Outcome KindOf(NativeContext& context, Slots in) {
+  return Value::Int(static_cast<int>(context.types[in[0].n].kind));
+}
 Outcome TypeName(NativeContext& context, Slots in) { return context.heap.Text(context.types[in[0].n].name); }
 Outcome Bits(NativeContext& context, Slots in) { return Value::Int(context.types[in[0].n].bits); }
 Outcome Plain(NativeContext&, Slots in) { return Content(in[0]); }
@@ -115,9 +121,11 @@ Outcome Part(NativeContext& context, Slots in) {
     const Member& field = type.members.at(index);
     return ToInterface(context, {in[0].object, field.offset}, *field.type);
   }
-  if (type.kind == Kind::kArray) return ToInterface(context, {in[0].object, index * type.element->size}, *type.element);
+  if (type.kind == Kind::kArray)
+    return ToInterface(context, {in[0].object, index * type.element->size}, *type.element);
   const Value content = Content(in[0]);
-  return ToInterface(context, type.kind == Kind::kSlice ? ElementOf(content, type, index) : content, *type.element);
+  return ToInterface(context, type.kind == Kind::kSlice ? ElementOf(content, type, index) : content,
+                     *type.element);
 }
 
 Outcome FieldName(NativeContext& context, Slots in) {
@@ -138,7 +146,9 @@ Outcome Entries(NativeContext& context, Slots in) {
 
 Outcome Swap(NativeContext& context, Slots in) {
   const Type& type = context.types[in[0].n];
-  const auto element = [&](Value index) { return SlotsAt(ElementOf(Content(in[0]), type, index.n), type.element->size); };
+  const auto element = [&](Value index) {
+    return SlotsAt(ElementOf(Content(in[0]), type, index.n), type.element->size);
+  };
   std::ranges::swap_ranges(element(in[1]), element(in[2]));
   return {};
 }
@@ -148,28 +158,55 @@ Outcome TryStore(NativeContext& context, Slots in) {
   const Type& actual = context.types[in[1].n];
   const bool to_interface = target.kind == Kind::kInterface;
   if (to_interface ? actual.Missing(target) != nullptr : &actual != &target) return Value::Int(false);
-  std::ranges::copy(to_interface ? in.subspan(1, 1) : Slots(in[1].object->slots), SlotsAt(Content(in[0]), target.size).begin());
+  std::ranges::copy(to_interface ? in.subspan(1, 1) : Slots(in[1].object->slots),
+                    SlotsAt(Content(in[0]), target.size).begin());
   return Value::Int(true);
 }
 
 }  // namespace
 
 Native FindNative(std::string_view name) {
-  static const std::map<std::string_view, Native> kNatives = {
-      {"Fatal", Fatal}, {"Log", Log}, {"Now", Now}, {"Random", Random}, {"AfterFunc", AfterFunc}, {"Start", Start},
-      {"Cancel", Cancel}, {"FormatFloat", FormatFloat}, {"ParseFloat", ParseFloat}, {"Floor", Math<std::floor>},
-      {"Round", Math<std::round>}, {"Sqrt", Math<std::sqrt>}, {"Ln", Math<std::log>}, {"Log2", Math<std::log2>},
-      {"Log10", Math<std::log10>}, {"Exp", Math<std::exp>}, {"Pow", Math2<std::pow>}, {"Mod", Math2<std::fmod>},
-      {"KindOf", KindOf}, {"TypeName", TypeName}, {"Bits", Bits}, {"AsBool", Plain}, {"AsInt", Plain},
-      {"AsFloat", Plain}, {"AsString", Plain}, {"IsNil", IsNil}, {"Comparable", Comparable}, {"Len", Len},
-      {"Part", Part}, {"FieldName", FieldName}, {"Entries", Entries}, {"Swap", Swap}, {"TryStore", TryStore}};
+  static const std::map<std::string_view, Native> kNatives = {{"Fatal", Fatal},
+                                                              {"Log", Log},
+                                                              {"Now", Now},
+                                                              {"Random", Random},
+                                                              {"AfterFunc", AfterFunc},
+                                                              {"Start", Start},
+                                                              {"Cancel", Cancel},
+                                                              {"FormatFloat", FormatFloat},
+                                                              {"ParseFloat", ParseFloat},
+                                                              {"Floor", Math<std::floor>},
+                                                              {"Round", Math<std::round>},
+                                                              {"Sqrt", Math<std::sqrt>},
+                                                              {"Ln", Math<std::log>},
+                                                              {"Log2", Math<std::log2>},
+                                                              {"Log10", Math<std::log10>},
+                                                              {"Exp", Math<std::exp>},
+                                                              {"Pow", Math2<std::pow>},
+                                                              {"Mod", Math2<std::fmod>},
+                                                              {"KindOf", KindOf},
+                                                              {"TypeName", TypeName},
+                                                              {"Bits", Bits},
+                                                              {"AsBool", Plain},
+                                                              {"AsInt", Plain},
+                                                              {"AsFloat", Plain},
+                                                              {"AsString", Plain},
+                                                              {"IsNil", IsNil},
+                                                              {"Comparable", Comparable},
+                                                              {"Len", Len},
+                                                              {"Part", Part},
+                                                              {"FieldName", FieldName},
+                                                              {"Entries", Entries},
+                                                              {"Swap", Swap},
+                                                              {"TryStore", TryStore}};
   return kNatives.at(name);
 }
 
 std::vector<Value> ToSlots(const Reply& reply, Heap& heap) {
   Value header = heap.Slice(0, reply.header.size(), 1);
   for (const std::string& item : reply.header) header.object->slots[header.length++] = heap.Text(item);
-  return {heap.Text(reply.error), Value::Int(reply.status), heap.Text(reply.data), heap.Text(reply.location), header};
+  return {heap.Text(reply.error), Value::Int(reply.status), heap.Text(reply.data), heap.Text(reply.location),
+          header};
 }
 
 }  // namespace ostrel::scripts

@@ -118,7 +118,8 @@ struct KeyWriter {
     if (type.kind == Kind::kStruct) {
       for (const Member& field : type.members) Write(value + field.offset, *field.type, depth + 1);
     } else if (type.kind == Kind::kArray) {
-      for (int64_t i = 0; i < type.length; ++i) Write(value + i * type.element->size, *type.element, depth + 1);
+      for (int64_t i = 0; i < type.length; ++i)
+        Write(value + i * type.element->size, *type.element, depth + 1);
     } else if (type.kind == Kind::kInterface) {
       Number(value->n);
       if (value->n) Write(value->object->slots.data(), types[value->n], depth + 1);
@@ -151,11 +152,13 @@ Value Apply(Operator op, const Type& type, Value left, Value right, Heap& heap) 
     const double a = left.AsFloat();
     const double b = right.AsFloat();
     if (const auto order = Order(op, a, b, left, right)) return *order;
-    if (op == Operator::kAdd || op == Operator::kSubtract) return Rounded(op == Operator::kAdd ? a + b : a - b, type);
+    if (op == Operator::kAdd || op == Operator::kSubtract)
+      return Rounded(op == Operator::kAdd ? a + b : a - b, type);
     return Rounded(op == Operator::kMultiply ? a * b : a / b, type);
   }
   const bool is_signed = type.kind == Kind::kInt;
-  const auto order = is_signed ? Order(op, left.n, right.n, left, right) : Order<uint64_t>(op, left.n, right.n, left, right);
+  const auto order =
+      is_signed ? Order(op, left.n, right.n, left, right) : Order<uint64_t>(op, left.n, right.n, left, right);
   return order ? *order : Wrapped(ApplyToIntegers(op, is_signed, left.n, right.n), type);
 }
 
@@ -173,7 +176,8 @@ std::string KeyOf(std::span<const Value> value, const Type& type, const TypeTabl
   return std::move(writer.key);
 }
 
-bool AreEqual(std::span<const Value> left, std::span<const Value> right, const Type& type, const TypeTable& types) {
+bool AreEqual(std::span<const Value> left, std::span<const Value> right, const Type& type,
+              const TypeTable& types) {
   if (type.kind == Kind::kString) return left[0].AsText() == right[0].AsText();
   if (type.IsInteger()) return left[0].n == right[0].n;
   if (type.kind == Kind::kInterface && left[0].n != right[0].n) return false;
@@ -194,7 +198,8 @@ Value SliceOf(Value list, const Type& type, int64_t low, int64_t high, int64_t m
   const bool is_text = type.kind == Kind::kString;
   const int64_t capacity = is_text ? list.length : list.capacity;
   if (low < 0 || low > high || high > max || max > capacity) {
-    throw RuntimeError{fmt::format("slice bounds out of range [{}:{}] with capacity {}", low, high, capacity)};
+    throw RuntimeError{
+        fmt::format("slice bounds out of range [{}:{}] with capacity {}", low, high, capacity)};
   }
   return {list.object, list.n + low * (is_text ? 1 : type.element->size), static_cast<uint32_t>(high - low),
           static_cast<uint32_t>(max - low)};

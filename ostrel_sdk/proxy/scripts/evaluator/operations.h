@@ -11,7 +11,8 @@ Value Convert(Value value, const Type& from, const Type& to, Heap& heap);
 
 // Bytes that are the same exactly for equal values, and that sort integers and strings in their order.
 std::string KeyOf(std::span<const Value> value, const Type& type, const TypeTable& types);
-bool AreEqual(std::span<const Value> left, std::span<const Value> right, const Type& type, const TypeTable& types);
+bool AreEqual(std::span<const Value> left, std::span<const Value> right, const Type& type,
+              const TypeTable& types);
 
 Value ElementOf(Value list, const Type& type, int64_t index);
 Value SliceOf(Value list, const Type& type, int64_t low, int64_t high, int64_t max);

@@ -79,7 +79,8 @@ struct Abort {
 inline Slots SlotsAt(const Value& pointer, int64_t count) {
   if (!pointer.object) throw RuntimeError{"invalid memory address or nil pointer dereference"};
   // The checker's rules make this impossible; a gap in them must not reach the engine's memory.
-  if (pointer.n < 0 || pointer.n + count > std::ssize(pointer.object->slots)) throw Abort{"invalid memory access"};
+  if (pointer.n < 0 || pointer.n + count > std::ssize(pointer.object->slots))
+    throw Abort{"invalid memory access"};
   return Slots(pointer.object->slots).subspan(pointer.n, count);
 }
 

@@ -84,7 +84,8 @@ Result<Script> Script::Load(std::string_view source, std::unique_ptr<Host> host,
 }
 
 Result<std::vector<ProxyServerNode>> Script::GetProxyServerNodes(const std::vector<ProxyServerNode>& nodes,
-                                                                 int64_t count, const std::stop_token& stop) && {
+                                                                 int64_t count,
+                                                                 const std::stop_token& stop) && {
   const std::unique_ptr<State> state = std::move(state_);
   duvu::Require(state != nullptr, "a script runs only once");
   Heap& heap = state->machine->heap();
@@ -93,7 +94,8 @@ Result<std::vector<ProxyServerNode>> Script::GetProxyServerNodes(const std::vect
     for (const ProxyServerNode& node : nodes) list.object->slots[list.length++] = ToScript(node, heap);
     // The script never sees this channel close: at the stop signal it is ended where it stands.
     const Value stop_channel = heap.NewChannel(0);
-    const Value result = state->machine->Run(state->entry, std::array{list, Value::Int(count), stop_channel}, stop).at(0);
+    const Value result =
+        state->machine->Run(state->entry, std::array{list, Value::Int(count), stop_channel}, stop).at(0);
     if (result.length == 0) throw Abort{"it returned no node"};
     std::vector<ProxyServerNode> ordered;
     for (const Value& node : ElementsOf(result, 1)) ordered.push_back(FromScript(node, heap));

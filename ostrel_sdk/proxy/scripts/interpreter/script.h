@@ -24,14 +24,15 @@ struct Limits {
 class Script {
  public:
   // A fault in the text reads "line:column: what".
-  static duvu::Result<Script> Load(std::string_view source, std::unique_ptr<Host> host, const std::stop_token& stop,
-                                   const Limits& limits = {});
+  static duvu::Result<Script> Load(std::string_view source, std::unique_ptr<Host> host,
+                                   const std::stop_token& stop, const Limits& limits = {});
   Script(Script&&) noexcept;
   ~Script();
 
   // Runs the script's function, which uses the script up. It gives at least one node.
   duvu::Result<std::vector<ProxyServerNode>> GetProxyServerNodes(const std::vector<ProxyServerNode>& nodes,
-                                                                 int64_t count, const std::stop_token& stop) &&;
+                                                                 int64_t count,
+                                                                 const std::stop_token& stop) &&;
 
  private:
   struct State;

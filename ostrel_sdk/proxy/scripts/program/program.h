@@ -36,20 +36,20 @@ enum class Operator {
 
 // Each is described as: what it takes from the stack -> what it leaves.
 enum class Op {
-  kNumber,    // -> the bits a; also a function without bound slots
-  kString,    // -> strings[a]
-  kZero,      // -> a empty slots
-  kDrop,      // a slots ->
-  kDuplicate, // x -> x, x
-  kGetLocal,  // -> b slots from the local a on
-  kSetLocal,  // b slots ->
-  kGlobal,    // -> pointer to globals[a]
-  kNew,       // -> pointer to a empty slots
-  kBox,       // a slots -> pointer to them
-  kLoad,      // pointer -> a slots
-  kTryLoad,   // pointer or nil -> a slots, whether there was a pointer
-  kStore,     // pointer, a slots ->
-  kOffset,    // pointer -> pointer a slots further
+  kNumber,     // -> the bits a; also a function without bound slots
+  kString,     // -> strings[a]
+  kZero,       // -> a empty slots
+  kDrop,       // a slots ->
+  kDuplicate,  // x -> x, x
+  kGetLocal,   // -> b slots from the local a on
+  kSetLocal,   // b slots ->
+  kGlobal,     // -> pointer to globals[a]
+  kNew,        // -> pointer to a empty slots
+  kBox,        // a slots -> pointer to them
+  kLoad,       // pointer -> a slots
+  kTryLoad,    // pointer or nil -> a slots, whether there was a pointer
+  kStore,      // pointer, a slots ->
+  kOffset,     // pointer -> pointer a slots further
 
   kBinary,   // x, y of the type -> the result of the Operator a
   kEqual,    // x, y of the type -> bool

@@ -48,9 +48,9 @@ std::string Spell(const Structure& type) {
 
 std::string Identity(const Structure& type) {
   const auto id = [](const Type* part) { return part ? part->id : 0; };
-  std::string text =
-      fmt::format("{} {} {} {} {} {} {} {} {}", static_cast<int>(type.kind), id(type.element), id(type.key),
-                  type.length, type.sends, type.receives, id(type.parameters), id(type.results), type.variadic);
+  std::string text = fmt::format("{} {} {} {} {} {} {} {} {}", static_cast<int>(type.kind), id(type.element),
+                                 id(type.key), type.length, type.sends, type.receives, id(type.parameters),
+                                 id(type.results), type.variadic);
   for (const Member& member : type.members) {
     text += fmt::format(";{} {} {}", member.name, member.type->id, member.embedded);
   }

@@ -45,7 +45,8 @@ class Lexer {
 
   std::string_view Take(size_t count) {
     const std::string_view taken = rest_.substr(0, count);
-    for (const char c : taken) at_ = c == '\n' ? Position{at_.line + 1, 1} : Position{at_.line, at_.column + 1};
+    for (const char c : taken)
+      at_ = c == '\n' ? Position{at_.line + 1, 1} : Position{at_.line, at_.column + 1};
     rest_.remove_prefix(taken.size());
     return taken;
   }
@@ -59,7 +60,8 @@ class Lexer {
   void EndLine() {
     if (tokens_.empty()) return;
     const Token& last = tokens_.back();
-    if (last.kind != Token::Kind::kSymbol || IsAmong(kStatementEnds, last.text)) Add(Token::Kind::kSymbol, ";");
+    if (last.kind != Token::Kind::kSymbol || IsAmong(kStatementEnds, last.text))
+      Add(Token::Kind::kSymbol, ";");
   }
 
   void Next() {

@@ -10,8 +10,9 @@ namespace {
 // 0 for what is no binary operator.
 int Precedence(const Token& token) {
   static const std::map<std::string_view, int> kLevels = {
-      {"||", 1}, {"&&", 2}, {"==", 3}, {"!=", 3}, {"<", 3}, {"<=", 3}, {">", 3},  {">=", 3}, {"+", 4}, {"-", 4},
-      {"|", 4},  {"^", 4},  {"*", 5},  {"/", 5},  {"%", 5}, {"<<", 5}, {">>", 5}, {"&", 5},  {"&^", 5}};
+      {"||", 1}, {"&&", 2}, {"==", 3}, {"!=", 3}, {"<", 3}, {"<=", 3}, {">", 3},
+      {">=", 3}, {"+", 4},  {"-", 4},  {"|", 4},  {"^", 4}, {"*", 5},  {"/", 5},
+      {"%", 5},  {"<<", 5}, {">>", 5}, {"&", 5},  {"&^", 5}};
   const auto found = kLevels.find(token.text);
   return token.kind == Token::Kind::kSymbol && found != kLevels.end() ? found->second : 0;
 }
@@ -92,7 +93,8 @@ void Parser::StructFields(Nodes& out) {
     const Nodes names = Names();
     const Node* type = Type();
     for (const Node* name : names) {
-      out.push_back(&arena_.emplace_back(Node{.form = Form::kField, .at = name->at, .text = name->text, .x = type}));
+      out.push_back(
+          &arena_.emplace_back(Node{.form = Form::kField, .at = name->at, .text = name->text, .x = type}));
     }
   }
   if (Peek().kind == Token::Kind::kString) Take();  // Nothing in a script can read a tag.

@@ -59,8 +59,8 @@ const Node* Parser::Statement() {
 
 // In the header of `loop`, a range clause is written into the loop, which is then the result.
 const Node* Parser::Simple(Node* loop) {
-  constexpr std::string_view kAssignments[] = {"=",  ":=", "+=", "-=",  "*=",  "/=", "%=",
-                                               "&=", "|=", "^=", "<<=", ">>=", "&^="};
+  constexpr std::string_view kAssignments[] = {
+      "=", ":=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", "&^="};
   Nodes left;
   if (!loop || !Sees("range")) left = Expressions();
   Node* node = Make(Form::kAssign);

@@ -34,7 +34,8 @@ TEST(Packages, TextAndUrls) {
        "123"},
       {R"(u, _ := url.Parse("https://me@[::1]:8443/a%20b?x=1+2&y#f"); q := u.Query(); q.Set("a", "&"); print(u)
           println(u.Hostname(), u.Port(), u.Path, q.Get("x"), q.Encode()); print(net.SplitHostPort("host")))",
-       "https://me@[::1]:8443/a%20b?x=1+2&y#f|::1 8443 /a b 1 2 a=%26&x=1+2&y=|  address host: missing port in address"},
+       "https://me@[::1]:8443/a%20b?x=1+2&y#f|::1 8443 /a b 1 2 a=%26&x=1+2&y=|  address host: missing port "
+       "in address"},
   });
 }
 
@@ -43,10 +44,15 @@ TEST(Packages, SortingAndNumbers) {
       {R"(type P struct{ k int; s string }; l := []P{{2, "a"}, {1, "b"}, {2, "c"}, {0, "d"}, {1, "e"}}
           sort.Slice(l, func(i, j int) bool { return l[i].k < l[j].k }); print(l))",
        "[{0 d} {1 b} {1 e} {2 a} {2 c}]"},
-      {"p := rand.Perm(500); sort.Sort(sort.Reverse(sort.IntSlice(p))); for i, v := range p { if v != 499-i { print(i) } }", ""},
-      {"a, b := rand.New(rand.NewSource(1)), rand.New(rand.NewSource(1)); println(a.Int() == b.Int(), a.Float64() < 1)",
+      {"p := rand.Perm(500); sort.Sort(sort.Reverse(sort.IntSlice(p))); for i, v := range p { if v != 499-i "
+       "{ print(i) } }",
+       ""},
+      {"a, b := rand.New(rand.NewSource(1)), rand.New(rand.NewSource(1)); println(a.Int() == b.Int(), "
+       "a.Float64() < 1)",
        "true true"},
-      {"println(math.Floor(-1.5), math.Ceil(1.2), math.Round(2.5), math.Abs(-3), math.Pow(2, 10), math.Sqrt(9))", "-2 2 3 3 1024 3"},
+      {"println(math.Floor(-1.5), math.Ceil(1.2), math.Round(2.5), math.Abs(-3), math.Pow(2, 10), "
+       "math.Sqrt(9))",
+       "-2 2 3 3 1024 3"},
   });
 }
 
@@ -55,7 +61,8 @@ TEST(Packages, TimeAndSynchronisation) {
       {R"(d, _ := time.ParseDuration("1h2m3.5s"); println(d, d.Round(time.Minute), d.Milliseconds(), 90*time.Second)
           t := time.Unix(1709210096, 0); println(t.Format(time.RFC3339), t.Add(d).Sub(t), time.Time{}.Before(t)))",
        "1h2m3.5s 1h2m0s 3723500 1m30s|2024-02-29T12:34:56Z 1h2m3.5s true"},
-      {"start := time.Now(); t := time.NewTicker(1e6); <-t.C; <-t.C; t.Stop(); timer := time.NewTimer(time.Hour)\n"
+      {"start := time.Now(); t := time.NewTicker(1e6); <-t.C; <-t.C; t.Stop(); timer := "
+       "time.NewTimer(time.Hour)\n"
        "println(time.Since(start) >= 2e6, timer.Stop(), timer.Stop()); <-timer.C",
        "true true false!the script failed: all goroutines are asleep - deadlock!"},
       {R"(var wg sync.WaitGroup; var mu sync.RWMutex; var once sync.Once; var hits atomic.Int32; total := 0
@@ -69,7 +76,8 @@ TEST(Packages, TimeAndSynchronisation) {
           }
           wg.Wait(); println(total, hits.Load()))",
        "once|20 20"},
-      {"parent, cancel := context.WithTimeout(context.Background(), 1e6); child, _ := context.WithCancel(parent)\n"
+      {"parent, cancel := context.WithTimeout(context.Background(), 1e6); child, _ := "
+       "context.WithCancel(parent)\n"
        "<-child.Done(); cancel(); println(child.Err(), parent.Err() == context.DeadlineExceeded)",
        "context deadline exceeded true"},
       {R"(_, err := (&http.Client{Timeout: 1e6}).Get("http://a/"); println(err, err.(net.Error).Timeout())

@@ -31,7 +31,8 @@ inline std::string ScriptWith(std::string_view body, std::string_view declaratio
 }
 
 // What the script printed, followed by "!" and the error if there was one.
-inline std::string RunScript(const std::string& source, const std::stop_token& stop = {}, const Limits& limits = {}) {
+inline std::string RunScript(const std::string& source, const std::stop_token& stop = {},
+                             const Limits& limits = {}) {
   std::string log;
   auto script = Script::Load(source, std::make_unique<RecordingHost>(log), stop, limits);
   if (!script) return log + "!" + script.error().String();

@@ -28,7 +28,8 @@ TEST(Script, OrdersAndChangesNodesWithEitherSpellingOfItsTypes) {
           println(n.Id, n.ServerAddress, n.PingUrl, n.PingOffset, n.MeasureUrl, n.Config, n.PingTimeout)
           n.PingTimeout = 1500 * time.Millisecond
           return append(nodes[count:], nodes[0])
-        }})", rest);
+        }})",
+                                           rest);
     auto script = Script::Load(source, std::make_unique<RecordingHost>(log), {});
     ASSERT_TRUE(script) << script.error().String();
     ProxyServerNode last{"c", "host", "ping", -5, "measure", "{}"};
@@ -36,8 +37,10 @@ TEST(Script, OrdersAndChangesNodesWithEitherSpellingOfItsTypes) {
     EXPECT_EQ(log, "c host ping -5 measure {} 0s");
     ASSERT_TRUE(nodes && nodes->size() == 2);
     const ProxyServerNode& first = nodes->front();
-    EXPECT_EQ(std::tie(first.id, first.serverAddress, first.pingUrl, first.pingOffset, first.measureUrl, first.config),
-              std::tie(last.id, last.serverAddress, last.pingUrl, last.pingOffset, last.measureUrl, last.config));
+    EXPECT_EQ(
+        std::tie(first.id, first.serverAddress, first.pingUrl, first.pingOffset, first.measureUrl,
+                 first.config),
+        std::tie(last.id, last.serverAddress, last.pingUrl, last.pingOffset, last.measureUrl, last.config));
     EXPECT_EQ(first.pingTimeout, 1500ms);
     EXPECT_EQ(nodes->back().id, "a");
   }
@@ -61,9 +64,11 @@ TEST(Script, FaultsInTheTextNameTheirPlace) {
       {"", "!4:6: missing return", "func f(b bool) int { for { if b { break } } }"},
       {"type T struct{ t T }; var t T", "!2:27: invalid recursive type scripts.T"},
   });
-  EXPECT_EQ(RunScript("package main\nfunc GetProxyServerNodes() {}"), "!1:9: undefined: scripts.GetProxyServerNodes");
+  EXPECT_EQ(RunScript("package main\nfunc GetProxyServerNodes() {}"),
+            "!1:9: undefined: scripts.GetProxyServerNodes");
   EXPECT_EQ(RunScript("package scripts"), "!1:9: undefined: scripts.GetProxyServerNodes");
-  EXPECT_THAT(RunScript("package scripts\nfunc GetProxyServerNodes() {}"), HasSubstr("!2:6: GetProxyServerNodes must be"));
+  EXPECT_THAT(RunScript("package scripts\nfunc GetProxyServerNodes() {}"),
+              HasSubstr("!2:6: GetProxyServerNodes must be"));
 }
 
 TEST(Script, HasNoAccessToFilesEnvironmentOrProcesses) {
@@ -86,7 +91,8 @@ TEST(Script, AFailureEndsTheScriptAndNothingElse) {
       {"c := make(chan int, 1<<40); for { c <- 1 }", "out of memory"},
       {"_ = make([][1000]int, 1<<62)", "out of memory"},
       {"var f func([9999]int); f = func(a [9999]int) { f(a) }; f([9999]int{})", "out of memory"},
-      {"nodes[0].Config = strings.Repeat(\"x\", 1e5); for range 1000 { nodes = append(nodes, nodes[0]) }", "out of memory"},
+      {"nodes[0].Config = strings.Repeat(\"x\", 1e5); for range 1000 { nodes = append(nodes, nodes[0]) }",
+       "out of memory"},
       {"for { go func() { select {} }() }", "the script failed"},
       {"var v any; for range 200 { v = [2]any{v, v} }; print(v == v)", "too large to compare"},
       {"l := []any{nil}; l[0] = l; print(l)", "the script failed"},
@@ -97,7 +103,8 @@ TEST(Script, AFailureEndsTheScriptAndNothingElse) {
       {Repeat(" ", 300'000), "too long"},
   };
   for (const auto& [body, error] : cases) {
-    EXPECT_THAT(RunScript(ScriptWith(body), {}, {.memory_bytes = 4 << 20}), HasSubstr(error)) << body.substr(0, 80);
+    EXPECT_THAT(RunScript(ScriptWith(body), {}, {.memory_bytes = 4 << 20}), HasSubstr(error))
+        << body.substr(0, 80);
   }
 }
 
@@ -113,7 +120,8 @@ TEST(Script, GarbageIsCollectedAndLiveValuesAreKept) {
 }
 
 TEST(Script, TheStopSignalAbortsWhateverItDoes) {
-  for (const char* body : {"for {}", "time.Sleep(time.Hour)", "http.Get(\"http://a/\")", "defer func() { for {} }(); panic(1)"}) {
+  for (const char* body : {"for {}", "time.Sleep(time.Hour)", "http.Get(\"http://a/\")",
+                           "defer func() { for {} }(); panic(1)"}) {
     std::string log;
     auto script = Script::Load(ScriptWith(body), std::make_unique<RecordingHost>(log), {});
     ASSERT_TRUE(script) << script.error().String();
@@ -129,7 +137,8 @@ TEST(Script, TheStopSignalAbortsWhateverItDoes) {
 
 TEST(Script, LoadingIsBoundedInTime) {
   for (const char* slow : {"func init() { for {} }", "var _ = <-time.After(time.Hour)"}) {
-    EXPECT_EQ(RunScript(ScriptWith("", slow), {}, {.load_time = 20ms}), "!the script failed to load: it takes too long");
+    EXPECT_EQ(RunScript(ScriptWith("", slow), {}, {.load_time = 20ms}),
+              "!the script failed to load: it takes too long");
   }
 }
 
