@@ -1,0 +1,45 @@
+#include "client/tarvikvpn/app/routes.h"
+
+#include "client/tarvikvpn/screens/denied/denied_screen.h"
+#include "client/tarvikvpn/screens/denied/network_denied_screen.h"
+#include "client/tarvikvpn/screens/failed/failed_screen.h"
+#include "client/tarvikvpn/screens/home/home_screen.h"
+#include "client/tarvikvpn/screens/location/location_screen.h"
+#include "client/tarvikvpn/screens/login/login_screen.h"
+#include "client/tarvikvpn/screens/splash/ad_splash_screen.h"
+
+namespace tarvikvpn {
+namespace {
+
+template <class Page>
+std::unique_ptr<Screen> make(const ScreenContext& context) {
+  return std::make_unique<Page>(context);
+}
+
+struct Route {
+  const char* name;
+  std::unique_ptr<Screen> (*make)(const ScreenContext&);
+};
+
+constexpr Route kRoutes[] = {
+    {"/adSplash", make<AdSplashScreen>},
+    {"/denied", make<DeniedScreen>},
+    {"/denied/network", make<NetworkDeniedScreen>},
+    {"/failed", make<FailedScreen>},
+    {"/home", make<HomeScreen>},
+    {"/location", make<LocationScreen>},
+    {"/login", make<LoginScreen>},
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> onGenerateRoute(const ScreenContext& context) {
+  for (const Route& route : kRoutes) {
+    if (context.route == route.name) return route.make(context);
+  }
+  ScreenContext error = context;
+  error.route = "/error";
+  return std::make_unique<Screen>(error, "routes/ErrorScreen.qml");
+}
+
+}  // namespace tarvikvpn

@@ -1,0 +1,73 @@
+// The main page: the connect switch and the selected location.
+import QtQuick
+import QtQuick.Layouts
+import "../../widget"
+import "widget"
+
+ScreenPage {
+    id: root
+
+    Keys.onPressed: event => {
+        if (event.matches(StandardKey.Refresh))
+            screen.refresh()
+    }
+
+    Picture {
+        anchors { bottom: card.top; horizontalCenter: parent.horizontalCenter }
+        width: 480
+        height: 170
+        visible: !ads.occupied && root.height >= 700
+        path: "assets/images/horizon.svg"
+        color: control.tint
+    }
+
+    TopTool {
+        id: topTool
+        width: parent.width
+        showsInvite: root.screen.showsInvite
+        onMenuRequested: root.screen.openMenu()
+        onInviteRequested: root.screen.openInvite()
+    }
+
+    RefreshArea {
+        id: area
+        anchors { top: topTool.bottom; bottom: card.top; left: parent.left; right: parent.right }
+        contentHeight: Math.max(height, column.y + column.height + 24)
+        phase: root.screen.refreshPhase
+        onRefreshRequested: root.screen.refresh()
+
+        Column {
+            id: column
+            y: ads.occupied ? 44 : Math.max(44, Math.round((area.height - height) * 0.2))
+            width: area.width
+            spacing: 32
+
+            ConnectionControl {
+                id: control
+                width: parent.width
+                connection: root.screen.connection
+                compact: ads.occupied
+                onToggled: on => root.screen.toggle(on)
+                onDisabledTap: root.screen.connectSelected()
+                onTitleTapped: root.screen.tapTitle()
+            }
+
+            Column {
+                id: ads
+
+                readonly property bool occupied: height > 0
+
+                width: parent.width
+            }
+        }
+    }
+
+    LocationCard {
+        id: card
+        anchors { bottom: parent.bottom; left: parent.left; right: parent.right }
+        location: root.screen.location
+        connection: root.screen.connection
+        onClicked: root.screen.chooseLocation()
+        onFavoriteToggled: root.screen.toggleFavorite()
+    }
+}

@@ -1,0 +1,66 @@
+// The main page. It is the only screen that starts a connect, and it turns what the connection and the
+// account report into dialogs and navigation, also while other screens cover it.
+#pragma once
+
+#include "client/tarvikvpn/routes/screen.h"
+#include "client/tarvikvpn/screens/home/connection_view.h"
+
+namespace tarvikvpn {
+
+namespace api {
+struct Group;
+}
+
+class HomeCubit;
+
+class HomeScreen : public Screen {
+  Q_OBJECT
+  Q_PROPERTY(tarvikvpn::ConnectionView connection READ connection NOTIFY changed)
+  Q_PROPERTY(QVariantMap location READ location NOTIFY changed)
+  Q_PROPERTY(bool showsInvite READ showsInvite NOTIFY changed)
+  // "idle", "refreshing", "completed" or "failed".
+  Q_PROPERTY(QString refreshPhase READ refreshPhase NOTIFY changed)
+
+ public:
+  explicit HomeScreen(const ScreenContext& context);
+  ~HomeScreen() override;
+
+  bool showsErrors() const override { return true; }
+  void back() override {}
+
+  ConnectionView connection() const;
+  QVariantMap location() const;
+  bool showsInvite() const;
+  QString refreshPhase() const { return refreshPhase_; }
+
+  Q_INVOKABLE void toggle(bool on);
+  Q_INVOKABLE void connectSelected();
+  Q_INVOKABLE void chooseLocation();
+  Q_INVOKABLE void toggleFavorite();
+  Q_INVOKABLE void refresh();
+  Q_INVOKABLE void openMenu();
+  Q_INVOKABLE void openInvite();
+  // A long series of these opens the debug screens.
+  Q_INVOKABLE void tapTitle();
+
+ private:
+  void opened() override { greet(); }
+  void left() override;
+
+  Task<> greet();
+  Task<> runRefresh();
+  void setRefreshPhase(const QString& phase);
+  void checkSplit();
+  bool usesSplitRouting() const;
+  void connectTo(const api::Group& group);
+  void handleVpnState(const VpnState& before, const VpnState& now);
+  void handleServerError(const Failure& failure);
+  Task<> forgetSelection();
+
+  std::unique_ptr<HomeCubit> cubit_;
+  QString refreshPhase_ = "idle";
+  Timer refreshResult_;
+  int titleTaps_ = 0;
+};
+
+}  // namespace tarvikvpn

@@ -1,0 +1,54 @@
+// The line that describes a location on the home card and in the lists: flag, name, latency, load and star.
+// "location" is a row of screens/widget/location_row.h.
+import QtQuick
+import QtQuick.Layouts
+import "../../widget"
+
+RowLayout {
+    id: root
+
+    required property var location
+    property alias flagSize: flag.size
+    property alias nameColor: name.color
+
+    signal favoriteToggled
+
+    spacing: 0
+
+    CountryFlag { id: flag; path: root.location.flag; tagged: root.location.tagged }
+
+    ColumnLayout {
+        Layout.fillHeight: false
+        Layout.leftMargin: 12
+        Layout.rightMargin: 14
+        spacing: S.isRTL ? -3 : 2
+
+        AppText { id: name; objectName: "name"; Layout.fillWidth: true; text: root.location.name; size: 16; elide: Text.ElideRight }
+
+        AppText {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: root.location.subTitle
+            size: 11
+            color: Theme.muted
+            elide: Text.ElideRight
+        }
+    }
+
+    Quality { location: root.location }
+
+    IconButton {
+        objectName: "favorite"
+        Layout.leftMargin: 6
+        enabled: root.location.id !== ""
+        text: S.favorite
+        glyph: "star"
+        filled: true
+        size: 20
+        color: root.location.favorite ? Theme.gold : "#DCDFE6"
+        onClicked: root.favoriteToggled()
+
+        Accessible.checkable: true
+        Accessible.checked: root.location.favorite
+    }
+}

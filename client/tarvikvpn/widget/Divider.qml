@@ -1,0 +1,8 @@
+// A hairline.
+import QtQuick
+
+Rectangle {
+    implicitHeight: 1
+    color: Theme.line
+    opacity: 0.6
+}

@@ -1,0 +1,46 @@
+// The app's colours, typefaces and timings.
+pragma Singleton
+import QtQuick
+
+QtObject {
+    readonly property color blue: "#366EF4"
+    readonly property color lightBlue: "#4BC8F2"
+    readonly property color paleBlue: "#DAE5FF"
+    readonly property color green: "#33CC8C"
+    readonly property color orange: "#F07138"
+    readonly property color red: "#EC615B"
+    readonly property color gold: "#F4B509"
+
+    // Text, from the strongest to the faintest.
+    readonly property color ink: "#252626"
+    readonly property color body: "#575757"
+    readonly property color secondary: "#898989"
+    readonly property color muted: "#BDBDBD"
+    readonly property color dialogText: "#99000000"
+
+    readonly property color panel: "#F5F5F5"
+    readonly property color grouped: "#F2F2F6"
+    readonly property color chip: "#F3F3F3"
+    readonly property color track: "#EFEFF3"
+    readonly property color line: "#E7E7E7"
+    readonly property color barrier: "#B3000000"
+
+    readonly property string fontFamily: S.isRTL ? "Vazirmatn" : "Inter"
+    readonly property real textScale: 0.9
+
+    readonly property int quick: 200
+    readonly property int pageDuration: 300
+    readonly property var ease: [0.25, 0.1, 0.25, 1, 1, 1]
+
+    // The glyphs that point along and against the reading direction.
+    readonly property string forwardGlyph: S.isRTL ? "chevron-left" : "chevron-right"
+    readonly property string backGlyph: S.isRTL ? "chevron-right" : "chevron-left"
+
+    function pixelSize(size) {
+        return Math.round(size * textScale)
+    }
+
+    function faded(color, opacity) {
+        return Qt.rgba(color.r, color.g, color.b, opacity)
+    }
+}

@@ -1,0 +1,6 @@
+// The small progress ring of the splash.
+import ".."
+
+Spinner {
+    size: 35
+}

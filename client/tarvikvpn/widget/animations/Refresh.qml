@@ -1,0 +1,6 @@
+// A refresh is running.
+import ".."
+
+Spinner {
+    size: 24
+}

@@ -1,0 +1,40 @@
+// Rings that spread from the item's centre and fade. At rest they stand still, evenly spaced.
+import QtQuick
+
+Item {
+    id: root
+
+    property color color
+    property bool playing: true
+    property int period: 4200
+    // The diameter at which a ring is born; it ends at the item's width.
+    property real core: 80
+    property real phase: 0.2
+
+    implicitHeight: implicitWidth
+
+    NumberAnimation on phase {
+        running: root.playing && root.visible && root.Window.visibility !== Window.Hidden
+        loops: Animation.Infinite
+        from: 0.2
+        to: 1.2
+        duration: root.period
+    }
+
+    Repeater {
+        model: 3
+
+        Rectangle {
+            required property int index
+            readonly property real age: (root.phase + index / 3) % 1
+
+            x: (root.width - width) / 2
+            y: (root.height - height) / 2
+            width: root.core + age * (root.width - root.core)
+            height: width
+            radius: width / 2
+            color: root.color
+            opacity: 0.17 * Math.min(1 - age, age * 6)
+        }
+    }
+}
