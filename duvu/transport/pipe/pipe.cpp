@@ -33,6 +33,7 @@ class Pipe {
     const bool reader_is_behind = queued_ > 0;
     data_.MergeMulti(std::move(data));
     queued_ += size;
+    used_ = true;
     readers_.WakeAll();
     // Keeps the queue short, and its bytes in the processor's cache. The write stands even if we are
     // cancelled.
@@ -41,6 +42,7 @@ class Pipe {
   }
 
   void Close() { End(State::Closed); }
+  bool IsComplete() const { return used_ && state_ == State::Closed; }
 
   void Interrupt() {
     if (state_ != State::Open) return;
@@ -72,6 +74,7 @@ class Pipe {
   State state_ = State::Open;
   buf::MultiBuffer data_;
   size_t queued_ = 0;
+  bool used_ = false;
   WaitQueue readers_, writers_;
 };
 
@@ -82,6 +85,7 @@ class Reader final : public buf::Reader {
 
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override { return pipe_->Read(); }
   bool IsTimeoutReader() const override { return true; }
+  bool IsComplete() const { return pipe_->IsComplete(); }
   void Interrupt() override { pipe_->Interrupt(); }
 
  private:
@@ -110,6 +114,11 @@ Options OptionsFromContext(const Context& ctx) {
 Link New(Options options) {
   const auto pipe = std::make_shared<Pipe>(options);
   return {std::make_shared<Reader>(pipe), std::make_shared<Writer>(pipe)};
+}
+
+bool IsComplete(const buf::Reader& reader) {
+  const auto* end = dynamic_cast<const Reader*>(&reader);
+  return end && end->IsComplete();
 }
 
 LinkPair NewLinkPair(Options options) {

@@ -26,6 +26,9 @@ Options OptionsFromContext(const Context& ctx);
 // Gives the two ends of one pipe.
 Link New(Options options = {});
 
+// Whether this is the reader of a pipe that has been written to and then closed cleanly.
+bool IsComplete(const buf::Reader& reader);
+
 // Two pipes, crossed: what is written to one link is read from the other.
 struct LinkPair {
   Link Inbound;

@@ -1,0 +1,16 @@
+#include "duvu/transport/internet/tagged/tagged.h"
+
+#include "duvu/core/instance.h"
+
+namespace duvu::transport::internet::tagged {
+
+Result<net::ConnectionPtr> DialTaggedOutbound(Context ctx, const net::Destination& destination,
+                                              std::string tag) {
+  if (!ctx.Instance) return Fail("Instance context variable is not in context, dial denied. ");
+  ctx = session::WithOwnRecords(std::move(ctx));
+  session::SetForcedOutboundTag(ctx, std::move(tag));
+  ctx.Content->SkipDNSResolve = true;
+  return Wrap(ctx.Instance->Dial(ctx, destination), "Required Feature dispatcher not resolved");
+}
+
+}  // namespace duvu::transport::internet::tagged
