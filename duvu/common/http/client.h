@@ -1,0 +1,91 @@
+// An HTTP/1.1 client for http and https. It takes no proxy from the environment, checks certificates against the
+// system's trust store, and has no time limit of its own: put WithTimeout around the whole exchange.
+//
+//   http::Client client;
+//   const auto page = co_await WithTimeout(6s, client.Fetch(CO_TRY(http::Request::Get(url))));
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "duvu/common/http/body.h"
+#include "duvu/common/http/url.h"
+#include "duvu/common/net/conn/connection.h"
+
+namespace duvu::http {
+
+inline constexpr size_t kMaxFetchSize = 32 * 1024 * 1024;
+
+struct Request {
+  // Both fail unless the text is an http or https URL with a host.
+  static Result<Request> Get(std::string_view url);
+  static Result<Request> Post(std::string_view url, std::string content_type, std::string body);
+
+  std::string method = "GET";
+  Url url;
+  Header header;  // Host and Content-Length are added
+  std::string body;
+};
+
+using DialFunction = std::function<Task<Result<net::ConnectionPtr>>(net::Destination)>;
+
+struct ClientOptions {
+  // Opens the TCP connections; without one, the system does.
+  DialFunction dial = {};
+  // At most ten. Only 307 and 308 keep the method and the body.
+  bool follow_redirects = true;
+  // Keeps the connection of a response that was read to its end, for the next request to that origin.
+  bool keep_alive = false;
+};
+
+struct ClientConnection;
+
+// A response whose body is still to be read. It may outlive its client.
+class Response {
+ public:
+  Response(Response&&) noexcept;
+  ~Response();
+
+  buf::Reader& Body() { return body_; }
+  Task<Result<std::string>> ReadAll(size_t limit = kMaxFetchSize) { return body_.ReadAll(limit); }
+
+  ResponseHead head;
+
+ private:
+  friend class Client;
+  using IdleSlot = std::unique_ptr<ClientConnection>;
+
+  Response(ResponseHead head, Framing framing, std::unique_ptr<ClientConnection> connection,
+           std::weak_ptr<IdleSlot> idle);
+
+  std::unique_ptr<ClientConnection> connection_;
+  BodyReader body_;
+  std::weak_ptr<IdleSlot> idle_;
+};
+
+// A response that has been read whole.
+struct Fetched {
+  ResponseHead head;
+  std::string body;
+};
+
+// Several tasks may use one client at once.
+class Client {
+ public:
+  explicit Client(ClientOptions options = {});
+
+  // Ends when the head of the last response has come. Any status is a success.
+  Task<Result<Response>> Do(Request request);
+  Task<Result<Fetched>> Fetch(Request request, size_t limit = kMaxFetchSize);
+
+ private:
+  Task<Result<Response>> RoundTrip(const Request& request);
+  Task<Result<Response>> Exchange(std::unique_ptr<ClientConnection> connection, const Request& request);
+  Task<Result<std::unique_ptr<ClientConnection>>> Open(const Url& url);
+
+  ClientOptions options_;
+  std::shared_ptr<Response::IdleSlot> idle_;  // none without keep_alive
+};
+
+}  // namespace duvu::http
