@@ -23,7 +23,8 @@ Result<Framing> DeclaredFraming(const Header& header, Framing undeclared) {
   }
   if (lengths.empty()) return undeclared;
   const auto length = ParseInteger<uint64_t>(lengths[0]);
-  if (!length || std::ranges::count(lengths, lengths[0]) != std::ssize(lengths)) return Fail("bad Content-Length");
+  if (!length || std::ranges::count(lengths, lengths[0]) != std::ssize(lengths))
+    return Fail("bad Content-Length");
   return Framing{kLength, *length};
 }
 

@@ -26,7 +26,8 @@ inline const Error ErrBodyTooLarge{"http: body too large"};
 // Trailer fields are dropped.
 class BodyReader final : public buf::Reader {
  public:
-  BodyReader(buf::BufferedReader& in, Framing framing) : in_(in), kind_(framing.kind), left_(framing.length) {}
+  BodyReader(buf::BufferedReader& in, Framing framing)
+      : in_(in), kind_(framing.kind), left_(framing.length) {}
 
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override;
   // All that is left, or ErrBodyTooLarge.

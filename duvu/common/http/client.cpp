@@ -21,7 +21,8 @@ constexpr int kMaxRedirects = 10;
 std::string Origin(const Url& url) { return url.scheme + "://" + url.HostPort(); }
 
 Result<Url> Fetchable(Url url) {
-  if (url.scheme != "http" && url.scheme != "https") return Fail("unsupported protocol scheme \"", url.scheme, "\"");
+  if (url.scheme != "http" && url.scheme != "https")
+    return Fail("unsupported protocol scheme \"", url.scheme, "\"");
   if (url.host.empty()) return Fail("no host in request URL");
   return url;
 }
@@ -62,7 +63,9 @@ Result<> FollowRedirect(const ResponseHead& redirect, Request& request) {
 
 }  // namespace
 
-Result<Request> Request::Get(std::string_view url) { return Request{.url = TRY(Fetchable(TRY(Url::Parse(url))))}; }
+Result<Request> Request::Get(std::string_view url) {
+  return Request{.url = TRY(Fetchable(TRY(Url::Parse(url))))};
+}
 
 Result<Request> Request::Post(std::string_view url, std::string content_type, std::string body) {
   Request request = TRY(Get(url));
@@ -117,7 +120,8 @@ Task<Result<Response>> Client::RoundTrip(const Request& request) {
   co_return co_await Exchange(std::move(connection), request);
 }
 
-Task<Result<Response>> Client::Exchange(std::unique_ptr<ClientConnection> connection, const Request& request) {
+Task<Result<Response>> Client::Exchange(std::unique_ptr<ClientConnection> connection,
+                                        const Request& request) {
   CO_TRY(co_await connection->stream->Write(AsBytes(RequestText(request, options_.keep_alive))));
   ResponseHead head = CO_TRY(co_await ReadResponseHead(connection->in));
   const Framing framing = CO_TRY(Framing::Of(head, request.method));
@@ -126,7 +130,8 @@ Task<Result<Response>> Client::Exchange(std::unique_ptr<ClientConnection> connec
 }
 
 Task<Result<std::unique_ptr<ClientConnection>>> Client::Open(const Url& url) {
-  net::ConnectionPtr stream = CO_TRY(co_await options_.dial(CO_TRY(net::ParseDestination("tcp:" + url.HostPort()))));
+  net::ConnectionPtr stream =
+      CO_TRY(co_await options_.dial(CO_TRY(net::ParseDestination("tcp:" + url.HostPort()))));
   if (url.IsSecure()) {
     static const Result<secure::Client> tls = secure::Client::New();
     if (!tls) co_return tls.error();

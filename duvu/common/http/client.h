@@ -1,5 +1,5 @@
-// An HTTP/1.1 client for http and https. It takes no proxy from the environment, checks certificates against the
-// system's trust store, and has no time limit of its own: put WithTimeout around the whole exchange.
+// An HTTP/1.1 client for http and https. It takes no proxy from the environment, checks certificates against
+// the system's trust store, and has no time limit of its own: put WithTimeout around the whole exchange.
 //
 //   http::Client client;
 //   const auto page = co_await WithTimeout(6s, client.Fetch(CO_TRY(http::Request::Get(url))));

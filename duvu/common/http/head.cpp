@@ -93,8 +93,9 @@ Result<ResponseHead> ResponseHead::Parse(std::string_view text) {
 }
 
 std::string ResponseHead::String() const {
-  return HeadText(fmt::format("HTTP/1.{} {} {}", minor_version, status, reason.empty() ? StatusText(status) : reason),
-                  header);
+  return HeadText(
+      fmt::format("HTTP/1.{} {} {}", minor_version, status, reason.empty() ? StatusText(status) : reason),
+      header);
 }
 
 bool ResponseHead::KeepAlive() const { return WantsKeepAlive(minor_version, header); }

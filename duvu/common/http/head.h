@@ -9,8 +9,8 @@
 
 namespace duvu::http {
 
-// String() adds no field of its own, and ends with the empty line. It writes a blank for every line break inside
-// a component, so nothing that came from outside can start a field or a message.
+// String() adds no field of its own, and ends with the empty line. It writes a blank for every line break
+// inside a component, so nothing that came from outside can start a field or a message.
 
 struct RequestHead {
   std::string method = "GET";

@@ -51,7 +51,9 @@ bool Header::HasToken(std::string_view key, std::string_view token) const {
   return false;
 }
 
-void Header::Add(std::string_view key, std::string value) { AddVerbatim(CanonicalKey(key), std::move(value)); }
+void Header::Add(std::string_view key, std::string value) {
+  AddVerbatim(CanonicalKey(key), std::move(value));
+}
 
 void Header::AddVerbatim(std::string key, std::string value) {
   fields_.push_back({std::move(key), std::move(value)});

@@ -1,7 +1,7 @@
 // Reads the head of a message from a stream, and leaves what follows it in the reader.
 //
-// A stream that ends before the first byte gives ErrEOF; a head beyond kMaxHeadSize is an error. After a failure
-// or a cancellation the stream is of no further use.
+// A stream that ends before the first byte gives ErrEOF; a head beyond kMaxHeadSize is an error. After a
+// failure or a cancellation the stream is of no further use.
 #pragma once
 
 #include <string>

@@ -50,14 +50,16 @@ Task<Result<>> ServeConnection(net::ConnectionPtr connection, Handler handler) {
   while (co_await in.Fill(1)) {
     const auto request = co_await ReadRequest(in, *connection);
     if (!request) {
-      std::ignore = co_await WithTimeout(kLinger, Refuse(*connection, request.error().Is(ErrBodyTooLarge) ? 413 : 400));
+      std::ignore =
+          co_await WithTimeout(kLinger, Refuse(*connection, request.error().Is(ErrBodyTooLarge) ? 413 : 400));
       co_return request.error();
     }
 
     Reply reply = co_await handler(*request);
     const bool last = reply.take_over || !request->head.KeepAlive() || request->head.minor_version == 0;
     CO_TRY(co_await WriteReply(*connection, reply, last, request->head.method != "HEAD"));
-    if (reply.take_over) co_await reply.take_over(net::WithReadAhead(std::move(connection), std::move(in.Held())));
+    if (reply.take_over)
+      co_await reply.take_over(net::WithReadAhead(std::move(connection), std::move(in.Held())));
     if (last) break;
   }
   co_return {};

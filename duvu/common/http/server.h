@@ -1,5 +1,5 @@
-// A small HTTP/1.1 server for requests and replies that fit in memory. Connections stay open between requests,
-// without a time limit, so it is meant for trusted listeners.
+// A small HTTP/1.1 server for requests and replies that fit in memory. Connections stay open between
+// requests, without a time limit, so it is meant for trusted listeners.
 #pragma once
 
 #include <functional>
@@ -35,8 +35,8 @@ inline constexpr size_t kMaxRequestBody = 4 * 1024 * 1024;
 // Answers one request after another until the connection ends.
 Task<Result<>> ServeConnection(net::ConnectionPtr connection, Handler handler);
 
-// Serves every connection on a task of its own, until the listener is closed or the caller is cancelled. Then it
-// cancels those tasks and waits for them.
+// Serves every connection on a task of its own, until the listener is closed or the caller is cancelled. Then
+// it cancels those tasks and waits for them.
 Task<> Serve(net::Listener& listener, Handler handler);
 
 }  // namespace duvu::http

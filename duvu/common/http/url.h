@@ -1,5 +1,5 @@
-// URLs, split into their components. As lenient as real clients need: a path or a query may hold any character
-// but a control character, and is escaped on its way to the wire.
+// URLs, split into their components. As lenient as real clients need: a path or a query may hold any
+// character but a control character, and is escaped on its way to the wire.
 #pragma once
 
 #include <cstdint>

@@ -47,7 +47,8 @@ CO_TEST_F(HttpClient, FollowsTenRedirects) {
   EXPECT_EQ(co_await Post(client, "http://a/307/308/x"), "POST a/x body");
   EXPECT_EQ(co_await Post(client, "http://u:p@a:81/302/x"), "GET a:81/x Basic dTpw");
   EXPECT_EQ(co_await Post(client, "http://u:p@a/303//b/x"), "GET b/x ");
-  EXPECT_THAT(co_await Post(client, "http://a/301file:///etc/passwd"), HasSubstr("unsupported protocol scheme"));
+  EXPECT_THAT(co_await Post(client, "http://a/301file:///etc/passwd"),
+              HasSubstr("unsupported protocol scheme"));
   const std::string ten = Join(std::vector<std::string>(10, "/301"), "");
   EXPECT_EQ(co_await Post(client, "http://a" + ten + "/x"), "GET a/x ");
   EXPECT_THAT(co_await Post(client, "http://a" + ten + "/301/x"), HasSubstr("stopped after 10 redirects"));

@@ -42,7 +42,8 @@ CO_TEST(Message, EndsWhereItsFramingSaysHoweverItArrives) {
       {"HTTP/1.1 200 OK\r\ncontent-length: 2\r\n\r\nabNEXT", "ab|NEXT"},
       {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200\n\nall of it", "all of it|"},
       {"HTTP/1.1 304 x\r\nContent-Length: 2\r\n\r\nNEXT", "|NEXT"},
-      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n1;x=y\r\na\r\nA\r\n0123456789\r\n0\r\nT: v\r\n\r\nNEXT",
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n1;x=y\r\na\r\nA\r\n0123456789\r\n0\r\nT: "
+       "v\r\n\r\nNEXT",
        "a0123456789|NEXT"}};
   for (const auto& [text, expected] : cases) {
     for (const size_t size : {1, 7, 1000}) {
@@ -72,7 +73,8 @@ CO_TEST(Message, RefusesWhatIsMalformedAmbiguousOrTooLong) {
       {chunked + "1\r\nabc", "malformed"},
       {chunked + "10000000000000000\r\n", "malformed"}};
   for (const auto& [text, error] : cases) {
-    EXPECT_THAT(test::ErrorText(co_await ReadMessage<RequestHead>(text)), HasSubstr(error)) << text.substr(0, 80);
+    EXPECT_THAT(test::ErrorText(co_await ReadMessage<RequestHead>(text)), HasSubstr(error))
+        << text.substr(0, 80);
   }
 }
 

@@ -16,8 +16,8 @@ TEST(Url, SplitsAndEscapes) {
   EXPECT_EQ(VALUE_OF(Url::ParseRequestTarget("h:1")).HostPort(), "h:1");
   EXPECT_EQ(VALUE_OF(Url::ParseRequestTarget("//a/b?u=x://y")).path, "//a/b");
   EXPECT_EQ(Unescape("%4%zz%"), "%4%zz%");
-  for (const auto text : {"://h", "http://h:x", "http://h:65536", "http://[::1", "http://[::1]x", "http://a b",
-                          "http://h/\r\nX: y"}) {
+  for (const auto text : {"://h", "http://h:x", "http://h:65536", "http://[::1", "http://[::1]x",
+                          "http://a b", "http://h/\r\nX: y"}) {
     EXPECT_FALSE(Url::Parse(text)) << text;
   }
 }
@@ -25,10 +25,11 @@ TEST(Url, SplitsAndEscapes) {
 TEST(Url, ResolvesTheExamplesOfRfc3986) {
   const Url base = VALUE_OF(Url::Parse("http://a/b/c/d;p?q"));
   const std::pair<const char*, const char*> cases[] = {
-      {"g", "http://a/b/c/g"},      {"/g", "http://a/g"},          {"//g", "http://g"},
-      {"?y", "http://a/b/c/d;p?y"}, {"", "http://a/b/c/d;p?q"},    {"..", "http://a/b/"},
+      {"g", "http://a/b/c/g"},      {"/g", "http://a/g"},         {"//g", "http://g"},
+      {"?y", "http://a/b/c/d;p?y"}, {"", "http://a/b/c/d;p?q"},   {"..", "http://a/b/"},
       {"../../../g", "http://a/g"}, {"./g/.", "http://a/b/c/g/"}, {"https://x/y", "https://x/y"}};
-  for (const auto& [reference, expected] : cases) EXPECT_EQ(VALUE_OF(base.Resolve(reference)).String(), expected);
+  for (const auto& [reference, expected] : cases)
+    EXPECT_EQ(VALUE_OF(base.Resolve(reference)).String(), expected);
 }
 
 }  // namespace
