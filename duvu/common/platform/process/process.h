@@ -15,7 +15,9 @@ struct ProcessOutcome {
   std::string errors;
 };
 
-// `program` is a path, and is not searched for. Fails when the program cannot be run, not when it reports failure.
-Result<ProcessOutcome> RunProcess(const std::string& program, const std::vector<std::string>& arguments, std::string_view input = {});
+// `program` is a path, and is not searched for. Fails when the program cannot be run, not when it reports
+// failure.
+Result<ProcessOutcome> RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                  std::string_view input = {});
 
 }  // namespace duvu::platform

@@ -1,5 +1,3 @@
-#include "duvu/common/platform/process/process.h"
-
 #include <cerrno>
 
 #include <spawn.h>
@@ -8,6 +6,7 @@
 #include <unistd.h>
 
 #include "duvu/common/platform/filesystem/filesystem.h"
+#include "duvu/common/platform/process/process.h"
 
 namespace duvu::platform {
 namespace {
@@ -24,7 +23,8 @@ Result<File> MemoryFile(std::string_view content = {}) {
     ::close(descriptor);
     return error;
   }
-  if (!content.empty() && std::fwrite(content.data(), content.size(), 1, file.get()) != 1) return SystemError();
+  if (!content.empty() && std::fwrite(content.data(), content.size(), 1, file.get()) != 1)
+    return SystemError();
   if (std::fseek(file.get(), 0, SEEK_SET) != 0) return SystemError();
   return file;
 }
@@ -36,7 +36,8 @@ Result<std::string> ReadFromStart(const File& file) {
 
 }  // namespace
 
-Result<ProcessOutcome> RunProcess(const std::string& program, const std::vector<std::string>& arguments, std::string_view input) {
+Result<ProcessOutcome> RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                  std::string_view input) {
   const File in = TRY(MemoryFile(input));
   const File out = TRY(MemoryFile());
   const File errors = TRY(MemoryFile());

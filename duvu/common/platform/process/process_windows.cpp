@@ -1,5 +1,3 @@
-#include "duvu/common/platform/process/process.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <thread>
 
 #include "duvu/common/platform/file/wide_windows.h"
+#include "duvu/common/platform/process/process.h"
 
 namespace duvu::platform {
 namespace {
@@ -16,7 +15,9 @@ struct CloseAnyHandle {
 };
 using Handle = std::unique_ptr<void, CloseAnyHandle>;
 
-Error LastError() { return Error(std::error_code(static_cast<int>(::GetLastError()), std::system_category())); }
+Error LastError() {
+  return Error(std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
+}
 
 struct Pipe {
   Handle read;
@@ -43,9 +44,10 @@ std::string Quote(std::string_view argument) {
   return quoted.append(backslashes, '\\') + '"';
 }
 
-// The child inherits these three handles and no other, so it cannot keep our sockets open. Our copies are closed
-// on return; otherwise its output would never end.
-Result<Handle> Start(const std::string& program, std::wstring command_line, Handle in, Handle out, Handle errors) {
+// The child inherits these three handles and no other, so it cannot keep our sockets open. Our copies are
+// closed on return; otherwise its output would never end.
+Result<Handle> Start(const std::string& program, std::wstring command_line, Handle in, Handle out,
+                     Handle errors) {
   HANDLE streams[] = {in.get(), out.get(), errors.get()};
   for (HANDLE stream : streams) {
     if (!::SetHandleInformation(stream, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return LastError();
@@ -55,8 +57,11 @@ Result<Handle> Start(const std::string& program, std::wstring command_line, Hand
   std::vector<char> storage(size);
   auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
   if (!::InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return LastError();
-  const std::unique_ptr<_PROC_THREAD_ATTRIBUTE_LIST, decltype(&::DeleteProcThreadAttributeList)> release(attributes, ::DeleteProcThreadAttributeList);
-  if (!::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, streams, sizeof streams, nullptr, nullptr)) return LastError();
+  const std::unique_ptr<_PROC_THREAD_ATTRIBUTE_LIST, decltype(&::DeleteProcThreadAttributeList)> release(
+      attributes, ::DeleteProcThreadAttributeList);
+  if (!::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, streams, sizeof streams,
+                                   nullptr, nullptr))
+    return LastError();
 
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
@@ -66,7 +71,10 @@ Result<Handle> Start(const std::string& program, std::wstring command_line, Hand
   startup.StartupInfo.hStdError = errors.get();
   startup.lpAttributeList = attributes;
   PROCESS_INFORMATION child{};
-  if (!::CreateProcessW(ToWide(program).c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &child)) return LastError();
+  if (!::CreateProcessW(ToWide(program).c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                        &startup.StartupInfo, &child))
+    return LastError();
   ::CloseHandle(child.hThread);
   return Handle(child.hProcess);
 }
@@ -74,7 +82,9 @@ Result<Handle> Start(const std::string& program, std::wstring command_line, Hand
 // Stops early when the child no longer reads.
 void Feed(Handle pipe, std::string_view input) {
   DWORD written;
-  while (!input.empty() && ::WriteFile(pipe.get(), input.data(), static_cast<DWORD>(std::min<size_t>(input.size(), 65536)), &written, nullptr)) {
+  while (!input.empty() &&
+         ::WriteFile(pipe.get(), input.data(), static_cast<DWORD>(std::min<size_t>(input.size(), 65536)),
+                     &written, nullptr)) {
     input.remove_prefix(written);
   }
 }
@@ -89,13 +99,15 @@ std::string Drain(const Handle& pipe) {
 
 }  // namespace
 
-Result<ProcessOutcome> RunProcess(const std::string& program, const std::vector<std::string>& arguments, std::string_view input) {
+Result<ProcessOutcome> RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                  std::string_view input) {
   std::string command_line = Quote(program);
   for (const std::string& argument : arguments) command_line += ' ' + Quote(argument);
   Pipe in = TRY(MakePipe());
   Pipe out = TRY(MakePipe());
   Pipe errors = TRY(MakePipe());
-  const Handle child = TRY(Start(program, ToWide(command_line), std::move(in.read), std::move(out.write), std::move(errors.write)));
+  const Handle child = TRY(Start(program, ToWide(command_line), std::move(in.read), std::move(out.write),
+                                 std::move(errors.write)));
 
   ProcessOutcome outcome;
   {
@@ -105,7 +117,9 @@ Result<ProcessOutcome> RunProcess(const std::string& program, const std::vector<
     outcome.output = Drain(out.read);
   }
   DWORD exit_code;
-  if (::WaitForSingleObject(child.get(), INFINITE) == WAIT_FAILED || !::GetExitCodeProcess(child.get(), &exit_code)) return LastError();
+  if (::WaitForSingleObject(child.get(), INFINITE) == WAIT_FAILED ||
+      !::GetExitCodeProcess(child.get(), &exit_code))
+    return LastError();
   outcome.exit_code = static_cast<int>(exit_code);
   return outcome;
 }

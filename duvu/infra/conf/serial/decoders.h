@@ -5,8 +5,6 @@
 
 namespace duvu::infra::conf::serial {
 
-using Decoder = Result<Config> (*)(std::string_view text);
-
 Result<Config> DecodeJSONConfig(std::string_view text);
 Result<Config> DecodeTOMLConfig(std::string_view text);
 Result<Config> DecodeYAMLConfig(std::string_view text);
