@@ -22,7 +22,8 @@ std::string AccessAddress(const X509* certificate, int kind) {
     const ACCESS_DESCRIPTION* entry = sk_ACCESS_DESCRIPTION_value(list.get(), i);
     if (OBJ_obj2nid(entry->method) != kind || entry->location->type != GEN_URI) continue;
     const ASN1_STRING* address = entry->location->d.uniformResourceIdentifier;
-    return std::string(AsText({ASN1_STRING_get0_data(address), static_cast<size_t>(ASN1_STRING_length(address))}));
+    return std::string(
+        AsText({ASN1_STRING_get0_data(address), static_cast<size_t>(ASN1_STRING_length(address))}));
   }
   return {};
 }
@@ -61,7 +62,8 @@ Task<Result<Bytes>> GetOCSPForCert(std::vector<Bytes> chain) {
   if (parsed.size() == 1) parsed.push_back(CO_TRY(co_await FetchIssuer(leaf)));
 
   const Bytes request = CO_TRY(EncodeRequest(leaf, parsed[1].get()));
-  co_return co_await Fetch(http::Request::Post(responder, "application/ocsp-request", std::string(AsText(request))));
+  co_return co_await Fetch(
+      http::Request::Post(responder, "application/ocsp-request", std::string(AsText(request))));
 }
 
 }  // namespace duvu::ocsp

@@ -8,12 +8,14 @@ namespace {
 
 TEST(ParseHost, TakesTheDefaultPortAndRefusesImpossibleOnes) {
   const std::pair<std::string, std::string> accepted[] = {
-      {"a.test", "tcp:a.test:80"}, {"a.test:", "tcp:a.test:80"},        {"a.test:65535", "tcp:a.test:65535"},
+      {"a.test", "tcp:a.test:80"}, {"a.test:", "tcp:a.test:80"},     {"a.test:65535", "tcp:a.test:65535"},
       {"[::1]", "tcp:[::1]:80"},   {"[::1]:8080", "tcp:[::1]:8080"},
   };
-  for (const auto& [text, destination] : accepted) EXPECT_EQ(VALUE_OF(ParseHost(text, 80)).String(), destination);
+  for (const auto& [text, destination] : accepted)
+    EXPECT_EQ(VALUE_OF(ParseHost(text, 80)).String(), destination);
   EXPECT_THAT(test::ErrorText(ParseHost("a.test:65616", 80)), testing::EndsWith("invalid port range: 65616"));
-  for (const char* text : {"a.test:-1", "a.test:http", "2001:db8::1"}) EXPECT_FALSE(ParseHost(text, 80)) << text;
+  for (const char* text : {"a.test:-1", "a.test:http", "2001:db8::1"})
+    EXPECT_FALSE(ParseHost(text, 80)) << text;
 }
 
 TEST(ProxyHeaders, ForwardedAddressesAndHopByHopFields) {
