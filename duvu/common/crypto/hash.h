@@ -13,7 +13,7 @@
 
 namespace duvu::crypto {
 
-enum class HashKind { kMd5, kSha1, kSha224, kSha256 };
+enum class HashKind { kMd5, kSha1, kSha224, kSha256, kBlake2s };
 
 // A running digest. A copy goes on from the same point, independently.
 template <HashKind Kind, size_t Size>
@@ -43,6 +43,7 @@ using Md5 = Hash<HashKind::kMd5, 16>;
 using Sha1 = Hash<HashKind::kSha1, 20>;
 using Sha224 = Hash<HashKind::kSha224, 28>;
 using Sha256 = Hash<HashKind::kSha256, 32>;
+using Blake2s = Hash<HashKind::kBlake2s, 32>;
 
 // RFC 2104 over any copyable hash with the shape of `Hash`, which `Hmac` itself has.
 template <class H>
