@@ -45,7 +45,8 @@ void MacWriter::Sign(ByteSpan message, TimePoint now) {
 void MacWriter::Accept(const CookieReply& reply, TimePoint now) {
   if (!last_mac1_) return;
   Mac cookie;
-  if (!crypto::NewXChaCha20Poly1305(cookie_key_)->OpenTo(cookie, reply.nonce, reply.sealed_cookie, *last_mac1_)) {
+  if (!crypto::NewXChaCha20Poly1305(cookie_key_)
+           ->OpenTo(cookie, reply.nonce, reply.sealed_cookie, *last_mac1_)) {
     return;
   }
   cookie_ = cookie;
@@ -54,7 +55,8 @@ void MacWriter::Accept(const CookieReply& reply, TimePoint now) {
 }
 
 HandshakeGate::HandshakeGate(const Key& own_public_key)
-    : mac1_key_(LabelledKey(kMac1Label, own_public_key)), cookie_key_(LabelledKey(kCookieLabel, own_public_key)) {}
+    : mac1_key_(LabelledKey(kMac1Label, own_public_key)),
+      cookie_key_(LabelledKey(kCookieLabel, own_public_key)) {}
 
 auto HandshakeGate::Judge(ByteView message, const Endpoint& from, TimePoint now) -> Verdict {
   if (!crypto::ConstantTimeEqual(ComputeMac1(mac1_key_, message), Mac1Of(message))) return Verdict::kDrop;
@@ -65,7 +67,8 @@ auto HandshakeGate::Judge(ByteView message, const Endpoint& from, TimePoint now)
     secret_expiry_ = now + kCookieLifetime;
   }
   Bytes source = from.DstToBytes();
-  if (!crypto::ConstantTimeEqual(ComputeMac2(Blake2sMac(secret_, source), message), message.last(sizeof(Mac)))) {
+  if (!crypto::ConstantTimeEqual(ComputeMac2(Blake2sMac(secret_, source), message),
+                                 message.last(sizeof(Mac)))) {
     return Verdict::kDemandCookie;
   }
   // Ports cost nothing, so the count goes by host: an IPv4 address, or the /64 of an IPv6 one.

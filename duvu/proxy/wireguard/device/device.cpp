@@ -17,7 +17,8 @@ std::optional<IpHeader> ReadIpHeader(ByteView bytes) {
   if (bytes.size() >= kIPv4Size && bytes[0] >> 4 == 4) {
     header = {bytes.subspan(12, 4), bytes.subspan(16, 4), LoadBigEndian<uint16_t>(bytes.subspan(2))};
   } else if (bytes.size() >= kIPv6Size && bytes[0] >> 4 == 6) {
-    header = {bytes.subspan(8, 16), bytes.subspan(24, 16), kIPv6Size + LoadBigEndian<uint16_t>(bytes.subspan(4))};
+    header = {bytes.subspan(8, 16), bytes.subspan(24, 16),
+              kIPv6Size + LoadBigEndian<uint16_t>(bytes.subspan(4))};
   }
   if (header.packet_size < kIPv4Size || header.packet_size > bytes.size()) return std::nullopt;
   return header;
@@ -31,7 +32,8 @@ Device::Device(const Settings& settings, size_t mtu, Host& host)
   for (const PeerSettings& peer : settings.peers) {
     // One list of peers is often handed to all of them, so it may name this device too.
     if (peer.public_key == shared_.identity.public_key) continue;
-    for (const AllowedRange& range : peer.allowed_ips) allowed_ips_.Assign(range.address, range.bits, peers_.size());
+    for (const AllowedRange& range : peer.allowed_ips)
+      allowed_ips_.Assign(range.address, range.bits, peers_.size());
     peers_.push_back(std::make_unique<Peer>(shared_, peer, peers_.size() + 1));
     peers_by_key_[peer.public_key] = peers_.back().get();
   }

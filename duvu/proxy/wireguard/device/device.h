@@ -34,8 +34,9 @@ class Device {
   // through Host::Send.
   std::optional<Datagram> Encrypt(ByteSpan frame, size_t size);
 
-  // Takes any datagram from the network, and gives the IP packet in it: a part of the same bytes. That is empty
-  // for handshakes, keep-alives and all that is forged, repeated or from an address that its peer does not own.
+  // Takes any datagram from the network, and gives the IP packet in it: a part of the same bytes. That is
+  // empty for handshakes, keep-alives and all that is forged, repeated or from an address that its peer does
+  // not own.
   ByteSpan Decrypt(ByteSpan datagram, const EndpointPtr& from);
 
   // Answers Host::WakeAt. Calling it early does no harm.

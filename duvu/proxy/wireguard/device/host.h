@@ -10,8 +10,8 @@
 
 namespace duvu::proxy::wireguard::device {
 
-// Where a peer is reached. The owner derives from it and adds whatever it needs for sending. The device keeps,
-// for each peer, the endpoint of the last authentic message.
+// Where a peer is reached. The owner derives from it and adds whatever it needs for sending. The device
+// keeps, for each peer, the endpoint of the last authentic message.
 class Endpoint {
  public:
   virtual ~Endpoint() = default;
@@ -34,8 +34,8 @@ class Host {
   // Asks for a call of Device::RunTimers at that instant, in place of any asked for before.
   virtual void WakeAt(TimePoint when) = 0;
 
-  // Sends a message that the device made by itself: a handshake, a keep-alive, or a packet that had to wait for
-  // keys. The bytes may be changed, and are gone after the call. A failure is simply a lost datagram.
+  // Sends a message that the device made by itself: a handshake, a keep-alive, or a packet that had to wait
+  // for keys. The bytes may be changed, and are gone after the call. A failure is simply a lost datagram.
   virtual void Send(ByteSpan datagram, const EndpointPtr& to) = 0;
 
   // A line for the debug log. It never holds a key.

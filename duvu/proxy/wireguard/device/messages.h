@@ -1,4 +1,5 @@
-// The four WireGuard messages, byte for byte. Every field is an array of bytes, so the records have no padding.
+// The four WireGuard messages, byte for byte. Every field is an array of bytes, so the records have no
+// padding.
 #pragma once
 
 #include <array>

@@ -109,7 +109,8 @@ Session* Peer::FindSession(const Index& index) const {
   return nullptr;
 }
 
-ByteSpan Peer::Decrypt(const TransportHeader& header, ByteSpan sealed, const EndpointPtr& from, TimePoint now) {
+ByteSpan Peer::Decrypt(const TransportHeader& header, ByteSpan sealed, const EndpointPtr& from,
+                       TimePoint now) {
   Session* const session = FindSession(header.receiver);
   if (!session) return {};
   const std::optional<ByteSpan> plaintext = session->Open(header, sealed, now);
@@ -187,8 +188,8 @@ Result<> Peer::OnResponse(const Response& message, const EndpointPtr& from, Time
   // When both sides began at once, the other session must not become the current one later: each side would
   // end up as a responder, and neither would renew. It stays only to open what the peer seals with it.
   if (unconfirmed_) current_ = std::move(unconfirmed_);
-  Establish(
-      std::make_unique<Session>(Session::Role::kInitiator, keys, std::move(attempt_->index), message.sender, now));
+  Establish(std::make_unique<Session>(Session::Role::kInitiator, keys, std::move(attempt_->index),
+                                      message.sender, now));
   erase_keys_.Set(now + kEraseAfterTime);
   HeardFrom(from, now);
   // The responder may not use the session before we have.

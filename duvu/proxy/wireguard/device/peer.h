@@ -40,7 +40,8 @@ class Peer {
   // The padded packet; nothing for a keep-alive and for whatever is refused.
   ByteSpan Decrypt(const TransportHeader& header, ByteSpan sealed, const EndpointPtr& from, TimePoint now);
 
-  Result<> OnInitiation(Responder responder, const Initiation& message, const EndpointPtr& from, TimePoint now);
+  Result<> OnInitiation(Responder responder, const Initiation& message, const EndpointPtr& from,
+                        TimePoint now);
   Result<> OnResponse(const Response& message, const EndpointPtr& from, TimePoint now);
   void OnCookieReply(const CookieReply& reply, TimePoint now) { macs_.Accept(reply, now); }
 

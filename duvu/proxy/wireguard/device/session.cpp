@@ -17,7 +17,8 @@ Field<12> NonceFor(const Field<8>& counter) {
 
 }  // namespace
 
-Session::Session(Role role, const SessionKeys& keys, IndexTable::Lease local, const Index& remote, TimePoint now)
+Session::Session(Role role, const SessionKeys& keys, IndexTable::Lease local, const Index& remote,
+                 TimePoint now)
     : role_(role),
       born_(now),
       local_(std::move(local)),
@@ -25,7 +26,9 @@ Session::Session(Role role, const SessionKeys& keys, IndexTable::Lease local, co
       sealer_(crypto::NewChaCha20Poly1305(keys.send)),
       opener_(crypto::NewChaCha20Poly1305(keys.receive)) {}
 
-bool Session::CanSend(TimePoint now) const { return now - born_ < kRejectAfterTime && sent_ < kRejectAfterMessages; }
+bool Session::CanSend(TimePoint now) const {
+  return now - born_ < kRejectAfterTime && sent_ < kRejectAfterMessages;
+}
 
 bool Session::IsDueAfterSending(TimePoint now) const {
   return sent_ >= kRekeyAfterMessages || (role_ == Role::kInitiator && now - born_ >= kRekeyAfterTime);
@@ -39,7 +42,8 @@ ByteSpan Session::Seal(ByteSpan frame, size_t size) {
   TransportHeader header{.receiver = remote_, .counter = std::bit_cast<Field<8>>(sent_++)};
   std::ranges::copy(WireBytes(header), frame.begin());
   const ByteSpan body = frame.subspan(sizeof header);
-  return frame.first(sizeof header + sealer_->SealTo(body, NonceFor(header.counter), body.first(size)).size());
+  return frame.first(sizeof header +
+                     sealer_->SealTo(body, NonceFor(header.counter), body.first(size)).size());
 }
 
 std::optional<ByteSpan> Session::Open(const TransportHeader& header, ByteSpan sealed, TimePoint now) {

@@ -26,7 +26,8 @@ Result<AllowedRange> ParseRange(std::string_view text) {
   const std::vector<std::string_view> parts = Split(text, '/');
   const std::optional<net::Address> address = net::ParseIP(parts.front());
   const std::optional<size_t> bits = ParseInteger<size_t>(parts.back());
-  if (parts.size() != 2 || !address || !bits) return Fail("an allowed IP must be an address and a prefix length");
+  if (parts.size() != 2 || !address || !bits)
+    return Fail("an allowed IP must be an address and a prefix length");
 
   AllowedRange range{.bits = *bits};
   // The parser folds an IPv4-mapped address into IPv4, but its prefix length counts from the IPv6 form.
@@ -56,7 +57,8 @@ class Parser {
   Result<> SelectPeer(std::string_view value) {
     const Key key = TRY(ParseKey(value));
     const auto known = std::ranges::find(settings_.peers, key, &PeerSettings::public_key);
-    peer_ = known != settings_.peers.end() ? &*known : &settings_.peers.emplace_back(PeerSettings{.public_key = key});
+    peer_ = known != settings_.peers.end() ? &*known
+                                           : &settings_.peers.emplace_back(PeerSettings{.public_key = key});
     return {};
   }
 

@@ -23,8 +23,8 @@ struct PeerSettings {
   std::chrono::seconds persistent_keepalive{0};
   std::vector<AllowedRange> allowed_ips;
 
-  // The text may name a host, and a device cannot wait for a resolver: its owner turns the one into the other.
-  // A peer without an endpoint can only be answered.
+  // The text may name a host, and a device cannot wait for a resolver: its owner turns the one into the
+  // other. A peer without an endpoint can only be answered.
   std::optional<std::string> endpoint_text;
   EndpointPtr endpoint;
 };
@@ -36,8 +36,8 @@ struct Settings {
 };
 
 // Reads "key=value" lines: private_key and listen_port, then for each peer public_key followed by any of
-// preshared_key, endpoint, allowed_ip and persistent_keepalive_interval. A public key that comes again goes on
-// with the same peer. An error gives the line's number and never its value.
+// preshared_key, endpoint, allowed_ip and persistent_keepalive_interval. A public key that comes again goes
+// on with the same peer. An error gives the line's number and never its value.
 Result<Settings> ParseSettings(std::string_view text);
 
 }  // namespace duvu::proxy::wireguard::device

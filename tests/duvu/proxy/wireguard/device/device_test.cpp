@@ -298,7 +298,8 @@ TEST(Device, PersistentKeepaliveConnectsAtOnceAndOutlastsAnOutage) {
   Node& a = net.Add(1, client);
   net.Run(110s);
   EXPECT_THAT(a.delivered, SizeIs(1));
-  EXPECT_THAT(net.Sent<TransportHeader>(1), SizeIs(6));  // at 0, 10 (the acknowledgement), 35, 60, 85 and 110 s
+  EXPECT_THAT(net.Sent<TransportHeader>(1),
+              SizeIs(6));  // at 0, 10 (the acknowledgement), 35, 60, 85 and 110 s
 
   net.loses = Everything;
   net.Run(1h);

@@ -61,7 +61,8 @@ TEST(HandshakeGate, RationsEachAddressUnderLoadAndLetsCookiesExpire) {
   ASSERT_EQ(gate.Judge(message, place, now), kDemandCookie);
   writer.Accept(gate.Demand(message, {}, place), now);
   writer.Sign(message, now);
-  for (int i = 0; i < HandshakeGate::kPerAddressPerSecond; ++i) EXPECT_EQ(gate.Judge(message, place, now), kAdmit);
+  for (int i = 0; i < HandshakeGate::kPerAddressPerSecond; ++i)
+    EXPECT_EQ(gate.Judge(message, place, now), kAdmit);
   EXPECT_EQ(gate.Judge(message, place, now), kDrop);
 
   now += 120s;

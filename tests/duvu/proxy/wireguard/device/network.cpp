@@ -67,12 +67,15 @@ std::chrono::system_clock::time_point Node::WallNow() const {
 }
 
 void Node::Send(ByteSpan datagram, const EndpointPtr& to) {
-  const Flight flight{place, static_cast<Place&>(*to).number, {datagram.begin(), datagram.end()}, network.now};
+  const Flight flight{
+      place, static_cast<Place&>(*to).number, {datagram.begin(), datagram.end()}, network.now};
   network.history.push_back(flight);
   if (!network.loses(flight)) network.under_way.push_back(flight);
 }
 
-Node& Network::Add(uint8_t place, const Settings& settings) { return nodes_.emplace_back(*this, place, settings); }
+Node& Network::Add(uint8_t place, const Settings& settings) {
+  return nodes_.emplace_back(*this, place, settings);
+}
 
 void Network::Carry() {
   for (; !under_way.empty(); under_way.pop_front()) {

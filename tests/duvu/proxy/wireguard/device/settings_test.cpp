@@ -5,13 +5,16 @@
 namespace duvu::proxy::wireguard::device {
 namespace {
 
-std::string KeyLine(std::string_view name, char digit) { return Concat(name, "=", std::string(64, digit), "\n"); }
+std::string KeyLine(std::string_view name, char digit) {
+  return Concat(name, "=", std::string(64, digit), "\n");
+}
 
 TEST(Settings, ReadsPeersAndJoinsARepeatedOne) {
-  const Settings settings = VALUE_OF(ParseSettings(
-      KeyLine("private_key", '1') + "listen_port=1337\n" + KeyLine("public_key", '2') +
-      KeyLine("preshared_key", 'F') + "endpoint=[2001:db8::1]:51820\nallowed_ip=10.0.0.0/8\n" +
-      KeyLine("public_key", '3') + KeyLine("public_key", '2') + "allowed_ip=::/0\npersistent_keepalive_interval=25\n"));
+  const Settings settings = VALUE_OF(
+      ParseSettings(KeyLine("private_key", '1') + "listen_port=1337\n" + KeyLine("public_key", '2') +
+                    KeyLine("preshared_key", 'F') + "endpoint=[2001:db8::1]:51820\nallowed_ip=10.0.0.0/8\n" +
+                    KeyLine("public_key", '3') + KeyLine("public_key", '2') +
+                    "allowed_ip=::/0\npersistent_keepalive_interval=25\n"));
   EXPECT_EQ(settings.private_key[31], 0x11);
   EXPECT_EQ(settings.listen_port, 1337);
   ASSERT_EQ(settings.peers.size(), 2u);
