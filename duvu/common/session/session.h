@@ -99,6 +99,8 @@ struct Context {
   std::optional<int32_t> BufferPolicy;
   // Unless Unknown, the only network that requests inside this connection may use.
   net::Network AllowedNetwork = net::Network::Unknown;
+  // How often the loopback outbound has handed the connection back to the router.
+  int LoopbackPasses = 0;
   // Told why the outbound failed. It may be called after the originator is gone.
   std::shared_ptr<std::function<void(const Error&)>> ErrorTracker;
 };

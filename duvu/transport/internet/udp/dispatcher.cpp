@@ -27,7 +27,7 @@ struct Dispatcher::Flow {
 
 Task<> Dispatcher::Dispatch(const Context& ctx, net::Destination destination, buf::Buffer payload) {
   LogDebug(ctx, "dispatch request to: ", destination);
-  if (!flow_ || flow_->closed) {
+  if (!IsOpen()) {
     if (const Result<> opened = Open(ctx, destination); !opened) {
       co_return WriteToLog(Fail("failed to get inbound").Base(opened.error()), ctx);
     }
@@ -39,6 +39,8 @@ Task<> Dispatcher::Dispatch(const Context& ctx, net::Destination destination, bu
     flow->Close();
   }
 }
+
+bool Dispatcher::IsOpen() const { return flow_ && !flow_->closed; }
 
 void Dispatcher::Close() {
   if (flow_) std::exchange(flow_, nullptr)->Close();

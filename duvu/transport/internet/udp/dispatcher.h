@@ -24,6 +24,8 @@ class Dispatcher {
   // Failures are logged, and cost this datagram.
   Task<> Dispatch(const Context& ctx, net::Destination destination, buf::Buffer payload);
 
+  // Whether the next datagram finds a link.
+  bool IsOpen() const;
   // Ends the present link, if there is one.
   void Close();
 

@@ -1,0 +1,25 @@
+// The client's side of a SOCKS 5 handshake.
+#pragma once
+
+#include <string>
+
+#include "duvu/common/buf/buffered_reader.h"
+#include "duvu/common/protocol/user.h"
+
+namespace duvu::proxy::socks {
+
+struct MemoryAccount final : protocol::Account {
+  MemoryAccount(std::string username, std::string password)
+      : Username(std::move(username)), Password(std::move(password)) {}
+  bool Equals(const protocol::Account& other) const override;
+
+  std::string Username;
+  std::string Password;
+};
+
+// Asks for a connection to a TCP target, or for a relay of datagrams for a UDP one, and gives the address that
+// the server has bound. Without an account no login is offered. What the server sends next stays in `in`.
+Task<Result<net::Destination>> ClientHandshake(net::Destination target, const MemoryAccount* account,
+                                               buf::BufferedReader& in, buf::Writer& out);
+
+}  // namespace duvu::proxy::socks

@@ -1,0 +1,46 @@
+#include "duvu/proxy/steps.h"
+
+#include "duvu/common/retry/retry.h"
+
+namespace duvu::proxy {
+
+features::policy::Session PolicyWithTimeout(const features::policy::Manager& policies, uint32_t level,
+                                            uint32_t timeout_seconds) {
+  features::policy::Session policy = policies.ForLevel(level);
+  if (timeout_seconds > 0 && level == 0) policy.Timeouts.ConnectionIdle = std::chrono::seconds(timeout_seconds);
+  return policy;
+}
+
+protocol::UserPtr AnonymousUser(uint32_t level, std::string email) {
+  return std::make_shared<protocol::MemoryUser>(protocol::MemoryUser{.Email = std::move(email), .Level = level});
+}
+
+std::shared_ptr<log::AccessMessage> Accepted(const net::Destination& from, const net::Destination& to,
+                                             std::string email) {
+  return std::make_shared<log::AccessMessage>(
+      log::AccessMessage{.From = from.String(), .To = to.String(), .Email = std::move(email)});
+}
+
+void RecordRejected(const net::Destination& from, const Error& reason) {
+  log::Record(log::AccessMessage{.From = from.String(), .Status = log::AccessStatus::Rejected, .Reason = reason.String()});
+}
+
+Result<net::Destination> BeginOutbound(const Context& ctx, std::string_view name, MessageStart when_missing) {
+  if (!ctx.Outbound || !ctx.Outbound->Target.IsValid()) return Fail(when_missing);
+  ctx.Outbound->Name = name;
+  return ctx.Outbound->Target;
+}
+
+Task<Result<ServerConnection>> DialServer(const Context& ctx, protocol::ServerList& servers, Dialer& dialer,
+                                          Duration step) {
+  return retry::ExponentialBackoff(5, step).On([&]() -> Task<Result<ServerConnection>> {
+    auto server = servers.PickServer();
+    if (!server) co_return Fail("no server is available");
+    auto conn = CO_TRY(co_await dialer.Dial(ctx, server->Destination));
+    co_return ServerConnection{std::move(server), std::move(conn)};
+  });
+}
+
+Task<Result<>> Described(Task<Result<>> task, MessageStart failure) { co_return Wrap(co_await task, failure); }
+
+}  // namespace duvu::proxy
