@@ -7,12 +7,14 @@ namespace duvu::proxy {
 features::policy::Session PolicyWithTimeout(const features::policy::Manager& policies, uint32_t level,
                                             uint32_t timeout_seconds) {
   features::policy::Session policy = policies.ForLevel(level);
-  if (timeout_seconds > 0 && level == 0) policy.Timeouts.ConnectionIdle = std::chrono::seconds(timeout_seconds);
+  if (timeout_seconds > 0 && level == 0)
+    policy.Timeouts.ConnectionIdle = std::chrono::seconds(timeout_seconds);
   return policy;
 }
 
 protocol::UserPtr AnonymousUser(uint32_t level, std::string email) {
-  return std::make_shared<protocol::MemoryUser>(protocol::MemoryUser{.Email = std::move(email), .Level = level});
+  return std::make_shared<protocol::MemoryUser>(
+      protocol::MemoryUser{.Email = std::move(email), .Level = level});
 }
 
 std::shared_ptr<log::AccessMessage> Accepted(const net::Destination& from, const net::Destination& to,
@@ -22,7 +24,8 @@ std::shared_ptr<log::AccessMessage> Accepted(const net::Destination& from, const
 }
 
 void RecordRejected(const net::Destination& from, const Error& reason) {
-  log::Record(log::AccessMessage{.From = from.String(), .Status = log::AccessStatus::Rejected, .Reason = reason.String()});
+  log::Record(log::AccessMessage{
+      .From = from.String(), .Status = log::AccessStatus::Rejected, .Reason = reason.String()});
 }
 
 Result<net::Destination> BeginOutbound(const Context& ctx, std::string_view name, MessageStart when_missing) {
@@ -41,6 +44,8 @@ Task<Result<ServerConnection>> DialServer(const Context& ctx, protocol::ServerLi
   });
 }
 
-Task<Result<>> Described(Task<Result<>> task, MessageStart failure) { co_return Wrap(co_await task, failure); }
+Task<Result<>> Described(Task<Result<>> task, MessageStart failure) {
+  co_return Wrap(co_await task, failure);
+}
 
 }  // namespace duvu::proxy

@@ -14,12 +14,15 @@ constexpr size_t kLongestRecordBody = 1024 - kRecordHeaderSize;
 constexpr uint64_t kLongestPauseMs = Duration::max() / 1ms;
 
 // The upper bound is exclusive, unless the two are equal.
-uint64_t RandBetween(uint64_t low, uint64_t high) { return low == high ? low : low + crypto::RandomBelow(high - low); }
+uint64_t RandBetween(uint64_t low, uint64_t high) {
+  return low == high ? low : low + crypto::RandomBelow(high - low);
+}
 
 }  // namespace
 
 Result<> CheckFragment(const Fragment& fragment) {
-  if (fragment.length_min() == 0 || fragment.length_min() > fragment.length_max()) return Fail("invalid fragment length");
+  if (fragment.length_min() == 0 || fragment.length_min() > fragment.length_max())
+    return Fail("invalid fragment length");
   if (fragment.interval_min() > fragment.interval_max() || fragment.interval_max() > kLongestPauseMs) {
     return Fail("invalid fragment interval");
   }
@@ -28,7 +31,8 @@ Result<> CheckFragment(const Fragment& fragment) {
 
 bool FragmentWriter::Selects(uint64_t write) const {
   if (CutsHello()) return write == 1;
-  return fragment_.packets_from() == 0 || (fragment_.packets_from() <= write && write <= fragment_.packets_to());
+  return fragment_.packets_from() == 0 ||
+         (fragment_.packets_from() <= write && write <= fragment_.packets_to());
 }
 
 size_t FragmentWriter::NextPieceSize(size_t most) const {

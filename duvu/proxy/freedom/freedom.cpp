@@ -36,8 +36,8 @@ class Handler final : public Outbound {
   Task<Result<>> Process(Context ctx, transport::Link link, Dialer& dialer) override {
     const net::Destination target = addressing_.Override(CO_TRY(BeginOutbound(ctx, "freedom")));
     const auto dial = [&] { return Dial(ctx, target, dialer); };
-    const net::ConnectionPtr conn =
-        CO_TRY(Wrap(co_await retry::ExponentialBackoff(5, 100ms).On(dial), "failed to open connection to ", target));
+    const net::ConnectionPtr conn = CO_TRY(
+        Wrap(co_await retry::ExponentialBackoff(5, 100ms).On(dial), "failed to open connection to ", target));
     LogInfo(ctx, "connection opened to ", target, ", local endpoint ", conn->LocalAddr().NetAddr(),
             ", remote endpoint ", conn->RemoteAddr().NetAddr());
 
@@ -60,17 +60,20 @@ class Handler final : public Outbound {
     net::ConnectionPtr conn = CO_TRY(co_await dialer.Dial(ctx, target));
     if (const uint32_t version = config_.proxy_protocol(); version == 1 || version == 2) {
       const net::Destination source = ctx.Inbound ? ctx.Inbound->Source : net::Destination();
-      CO_TRY(co_await conn->Write(transport::internet::proxyproto::EncodeHeader(version, source, conn->RemoteAddr())));
+      CO_TRY(co_await conn->Write(
+          transport::internet::proxyproto::EncodeHeader(version, source, conn->RemoteAddr())));
     }
     co_return conn;
   }
 
-  Task<Result<>> Transfer(const transport::Link& link, buf::Reader& from_target, buf::Writer& to_target) const {
+  Task<Result<>> Transfer(const transport::Link& link, buf::Reader& from_target,
+                          buf::Writer& to_target) const {
     const auto timeouts = PolicyWithTimeout(*policies_, config_.user_level(), config_.timeout()).Timeouts;
     signal::ActivityTimer timer(timeouts.ConnectionIdle);
     co_return Wrap(
-        co_await Relay(timer, timeouts, Described(Pump(*link.Reader, to_target, timer), "failed to process request"),
-                       Described(PumpAndClose(from_target, *link.Writer, timer), "failed to process response")),
+        co_await Relay(
+            timer, timeouts, Described(Pump(*link.Reader, to_target, timer), "failed to process request"),
+            Described(PumpAndClose(from_target, *link.Writer, timer), "failed to process response")),
         "connection ends");
   }
 

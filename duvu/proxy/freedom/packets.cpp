@@ -51,7 +51,8 @@ Task<Result<>> PacketConn::WriteMultiBuffer(buf::MultiBuffer datagrams) {
 
 Task<std::optional<net::Address>> PacketConn::Resolve(std::string domain) const {
   if (addressing_.Strategy.HasStrategy()) {
-    if (auto ip = co_await addressing_.Strategy.ResolveIP(ctx_, *addressing_.DNS, domain, local_)) co_return ip;
+    if (auto ip = co_await addressing_.Strategy.ResolveIP(ctx_, *addressing_.DNS, domain, local_))
+      co_return ip;
   }
   const auto ips = co_await net::Resolve(std::move(domain));
   if (!ips || ips->empty()) co_return std::nullopt;

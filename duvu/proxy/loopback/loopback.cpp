@@ -20,15 +20,18 @@ class Loopback final : public Outbound {
 
   Task<Result<>> Process(Context ctx, transport::Link link, Dialer&) override {
     const net::Destination target = CO_TRY(BeginOutbound(ctx, "loopback"));
-    if (++ctx.LoopbackPasses > kMostPasses) co_return Fail("too many loopback passes for ", target).AtWarning();
+    if (++ctx.LoopbackPasses > kMostPasses)
+      co_return Fail("too many loopback passes for ", target).AtWarning();
     LogInfo(ctx, "opening connection to ", target);
 
     ctx.Content = std::make_shared<session::Content>(session::Content{.SkipDNSResolve = true});
     if (!ctx.Inbound) ctx.Inbound = std::make_shared<session::Inbound>();
     ctx.Inbound->Tag = inbound_tag_;
-    const auto dispatch = [&]() -> Task<Result<transport::Link>> { co_return dispatcher_.Dispatch(ctx, target); };
-    const transport::Link inner = CO_TRY(
-        Wrap(co_await retry::ExponentialBackoff(2, 100ms).On(dispatch), "failed to open connection to ", target));
+    const auto dispatch = [&]() -> Task<Result<transport::Link>> {
+      co_return dispatcher_.Dispatch(ctx, target);
+    };
+    const transport::Link inner = CO_TRY(Wrap(co_await retry::ExponentialBackoff(2, 100ms).On(dispatch),
+                                              "failed to open connection to ", target));
 
     // The inner outbound's time-outs end the connection, so it has to learn when the request is complete.
     auto request = Described(buf::Copy(*link.Reader, *inner.Writer), "failed to process request");

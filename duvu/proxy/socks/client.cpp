@@ -2,8 +2,8 @@
 
 #include "duvu/core/instance.h"
 #include "duvu/proxy/relay.h"
-#include "duvu/proxy/steps.h"
 #include "duvu/proxy/socks/wire/udp.h"
+#include "duvu/proxy/steps.h"
 
 namespace duvu::proxy::socks {
 namespace {
@@ -53,7 +53,8 @@ Task<Result<>> Client::Process(Context ctx, transport::Link link, Dialer& dialer
 
   buf::BufferedReader in(*conn);
   auto bound = co_await WithTimeout(timeouts.Handshake, ClientHandshake(target, account, in, *conn));
-  if (!bound) co_return Fail("failed to establish connection to server").Base(NoEOF(bound).error()).AtWarning();
+  if (!bound)
+    co_return Fail("failed to establish connection to server").Base(NoEOF(bound).error()).AtWarning();
   if (target.Network != net::Network::UDP) co_return co_await Transfer(timeouts, link, in, *conn);
 
   if (bound->Address.IsUnspecified()) bound->Address = server->Destination.Address;

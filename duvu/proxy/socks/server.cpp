@@ -6,9 +6,9 @@
 #include "duvu/common/net/convert.h"
 #include "duvu/core/instance.h"
 #include "duvu/proxy/relay.h"
-#include "duvu/proxy/steps.h"
 #include "duvu/proxy/socks/wire/server_session.h"
 #include "duvu/proxy/socks/wire/udp.h"
+#include "duvu/proxy/steps.h"
 #include "duvu/transport/internet/udp/dispatcher.h"
 
 namespace duvu::proxy::socks {
@@ -17,7 +17,8 @@ namespace {
 Task<> WriteResponse(net::Connection& conn, const Context& ctx, protocol::Packet answer) {
   LogDebug(ctx, "writing back UDP response with ", answer.Payload.Len(), " bytes");
   auto packet = EncodeUDPPacket(answer.Payload.UDP.value_or(answer.Source), answer.Payload.Bytes());
-  if (!packet) co_return WriteToLog(Fail("failed to write UDP response").Base(packet.error()).AtWarning(), ctx);
+  if (!packet)
+    co_return WriteToLog(Fail("failed to write UDP response").Base(packet.error()).AtWarning(), ctx);
   (void)co_await conn.WriteMultiBuffer(std::move(*packet));
 }
 
@@ -44,10 +45,12 @@ features::policy::Session Server::Policy() const {
 
 bool Server::HasAccount(const std::string& username, const std::string& password) const {
   const auto found = config_.accounts().find(username);
-  return found != config_.accounts().end() && crypto::ConstantTimeEqual(AsBytes(found->second), AsBytes(password));
+  return found != config_.accounts().end() &&
+         crypto::ConstantTimeEqual(AsBytes(found->second), AsBytes(password));
 }
 
-Task<Result<>> Server::Process(Context ctx, net::Network network, net::Connection& conn, Dispatcher& dispatcher) {
+Task<Result<>> Server::Process(Context ctx, net::Network network, net::Connection& conn,
+                               Dispatcher& dispatcher) {
   ctx.Inbound->Name = "socks";
   ctx.Inbound->User = AnonymousUser(config_.user_level());
   if (network == net::Network::TCP) co_return co_await ProcessTCP(ctx, conn, dispatcher);
@@ -62,7 +65,8 @@ Task<Result<net::Destination>> Server::Handshake(const Context& ctx, Duration li
   ServerSession session{.Gateway = inbound.Gateway};
   if (config_.auth_type() == PASSWORD) session.HasAccount = std::bind_front(&Server::HasAccount, this);
   if (config_.udp_enabled()) {
-    session.UdpRelay = net::UDPDestination(udp_address_.value_or(conn.LocalAddr().Address), inbound.Gateway.Port);
+    session.UdpRelay =
+        net::UDPDestination(udp_address_.value_or(conn.LocalAddr().Address), inbound.Gateway.Port);
   }
 
   const auto request = co_await WithTimeout(limit, session.Handshake(in, conn));
@@ -86,9 +90,10 @@ Task<Result<>> Server::ProcessTCP(Context& ctx, net::Connection& conn, Dispatche
   const transport::Link link = CO_TRY(dispatcher.Dispatch(ctx, target));
 
   signal::ActivityTimer timer(policy.Timeouts.ConnectionIdle);
-  const Result<> relayed = co_await Relay(
-      timer, policy.Timeouts, Described(PumpAndClose(in, *link.Writer, timer), "failed to transport all TCP request"),
-      Described(Pump(*link.Reader, conn, timer), "failed to transport all TCP response"));
+  const Result<> relayed =
+      co_await Relay(timer, policy.Timeouts,
+                     Described(PumpAndClose(in, *link.Writer, timer), "failed to transport all TCP request"),
+                     Described(Pump(*link.Reader, conn, timer), "failed to transport all TCP response"));
   if (!relayed) link.Interrupt();
   co_return Wrap(relayed, "connection ends");
 }

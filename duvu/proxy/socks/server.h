@@ -15,7 +15,8 @@ class Server final : public Inbound {
   static Result<std::shared_ptr<Server>> New(const Context& ctx, const ServerConfig& config);
 
   std::vector<net::Network> Network() const override;
-  Task<Result<>> Process(Context ctx, net::Network network, net::Connection& conn, Dispatcher& dispatcher) override;
+  Task<Result<>> Process(Context ctx, net::Network network, net::Connection& conn,
+                         Dispatcher& dispatcher) override;
 
  private:
   features::policy::Session Policy() const;

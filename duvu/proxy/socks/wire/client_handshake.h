@@ -17,8 +17,9 @@ struct MemoryAccount final : protocol::Account {
   std::string Password;
 };
 
-// Asks for a connection to a TCP target, or for a relay of datagrams for a UDP one, and gives the address that
-// the server has bound. Without an account no login is offered. What the server sends next stays in `in`.
+// Asks for a connection to a TCP target, or for a relay of datagrams for a UDP one, and gives the address
+// that the server has bound. Without an account no login is offered. What the server sends next stays in
+// `in`.
 Task<Result<net::Destination>> ClientHandshake(net::Destination target, const MemoryAccount* account,
                                                buf::BufferedReader& in, buf::Writer& out);
 

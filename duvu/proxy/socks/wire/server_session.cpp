@@ -69,8 +69,8 @@ Task<Result<RequestHeader>> Handshake4(const ServerSession& session, uint8_t com
 }
 
 // Gives the user, or none where no login is asked for.
-Task<Result<protocol::UserPtr>> Auth5(const ServerSession& session, uint8_t method_count, buf::BufferedReader& in,
-                                      buf::Writer& out) {
+Task<Result<protocol::UserPtr>> Auth5(const ServerSession& session, uint8_t method_count,
+                                      buf::BufferedReader& in, buf::Writer& out) {
   const Bytes offered = CO_TRY(Wrap(co_await in.ReadBytes(method_count), "failed to read auth methods"));
   const uint8_t wanted = session.HasAccount ? kAuthPassword : kAuthNotRequired;
   if (std::ranges::find(offered, wanted) == offered.end()) {
@@ -79,10 +79,11 @@ Task<Result<protocol::UserPtr>> Auth5(const ServerSession& session, uint8_t meth
   CO_TRY(Wrap(co_await out.Write(std::array{kSocks5, wanted}), "failed to write auth response"));
   if (!session.HasAccount) co_return nullptr;
 
-  const auto [username, password] =
-      CO_TRY(Wrap(co_await ReadUsernamePassword(in), "failed to read username and password for authentication"));
+  const auto [username, password] = CO_TRY(
+      Wrap(co_await ReadUsernamePassword(in), "failed to read username and password for authentication"));
   if (!session.HasAccount(username, password)) {
-    co_return co_await Refuse(out, {kPasswordVersion, kPasswordRefused}, Fail("invalid username or password"));
+    co_return co_await Refuse(out, {kPasswordVersion, kPasswordRefused},
+                              Fail("invalid username or password"));
   }
   CO_TRY(Wrap(co_await out.Write(std::array{kPasswordVersion, kSuccess}), "failed to write auth response"));
   co_return std::make_shared<protocol::MemoryUser>(protocol::MemoryUser{.Email = username});
@@ -104,8 +105,8 @@ Result<protocol::RequestCommand> Command5(const ServerSession& session, uint8_t 
   }
 }
 
-Task<Result<RequestHeader>> Handshake5(const ServerSession& session, uint8_t method_count, buf::BufferedReader& in,
-                                       buf::Writer& out) {
+Task<Result<RequestHeader>> Handshake5(const ServerSession& session, uint8_t method_count,
+                                       buf::BufferedReader& in, buf::Writer& out) {
   protocol::UserPtr user = CO_TRY(co_await Auth5(session, method_count, in, out));
   const auto head = CO_TRY(Wrap(co_await in.ReadArray<3>(), "failed to read request"));
   const auto command = Command5(session, head[1]);
