@@ -28,12 +28,17 @@ Result<std::string> ReadFile(const std::string& path) {
 
 Result<std::string> ReadAsset(std::string_view name) { return ReadFile(GetAssetLocation(name)); }
 
+Result<> WriteAll(std::FILE* file, std::string_view content) {
+  const bool written = content.empty() || std::fwrite(content.data(), content.size(), 1, file) == 1;
+  if (!written || std::fflush(file) != 0) return LastError();
+  return {};
+}
+
 Result<> WriteFile(const std::string& path, std::string_view content, FileAccess access) {
   const File file = TRY(OpenFile(path, FileMode::Write, access));
-  const bool written = content.empty() || std::fwrite(content.data(), content.size(), 1, file.get()) == 1;
-  if (written && std::fflush(file.get()) == 0) return {};
-  const Error reason = LastError();
-  return Error("write " + path).Base(reason);
+  const Result<> written = WriteAll(file.get(), content);
+  if (!written) return Error("write " + path).Base(written.error());
+  return {};
 }
 
 }  // namespace duvu::platform

@@ -13,7 +13,8 @@ Result<std::string> ReadToEnd(std::FILE* file);
 Result<std::string> ReadFile(const std::string& path);
 Result<std::string> ReadAsset(std::string_view name);
 
-// Fails unless every byte has reached the system.
+// Both fail unless every byte has reached the system.
+Result<> WriteAll(std::FILE* file, std::string_view content);
 Result<> WriteFile(const std::string& path, std::string_view content,
                    FileAccess access = FileAccess::Everyone);
 
