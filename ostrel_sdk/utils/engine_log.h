@@ -17,9 +17,7 @@ struct fmt::formatter<duvu::Error> : fmt::formatter<std::string> {
 
 namespace ostrel {
 
-// The message behind the local date and time, and ending with a line feed.
-std::string StampedLine(std::string_view message);
-
+// The message behind the local date and time.
 void LogLine(std::string_view message);
 
 // Writes the lines of one service: `log_("Stop() begin")` gives "ProxyService.Stop() begin".
