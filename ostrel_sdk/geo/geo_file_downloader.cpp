@@ -25,10 +25,12 @@ auto OnStore(auto work) { return Uncancellable(OffLoop(std::move(work))); }
 Task<Result<>> DoDownload(std::string url, std::string path) {
   http::Client client;
   http::Response response = CO_TRY(co_await client.Do(CO_TRY(http::Request::Get(url))));
-  const auto file = std::make_shared<platform::File>(CO_TRY(platform::OpenFile(path, platform::FileMode::Write)));
+  const auto file =
+      std::make_shared<platform::File>(CO_TRY(platform::OpenFile(path, platform::FileMode::Write)));
   auto data = co_await response.Body().ReadMultiBuffer();
   for (; data; data = co_await response.Body().ReadMultiBuffer()) {
-    CO_TRY(co_await OnStore([file, piece = data->String()] { return platform::WriteAll(file->get(), piece); }));
+    CO_TRY(
+        co_await OnStore([file, piece = data->String()] { return platform::WriteAll(file->get(), piece); }));
   }
   // Now, although a worker may still hold its copy of the pointer: Windows cannot rename an open file.
   file->reset();
@@ -44,7 +46,9 @@ Result<> Install(const GeoFileContext& target, const ServiceLog& log) {
     return Fail("checksum failed");
   }
   const std::string sidecar = SidecarPath(target.local_path);
-  if (auto written = platform::WriteFile(TemporaryPath(sidecar), JsonMarshal(target.file_info, JsonForm::kPretty)); !written) {
+  if (auto written =
+          platform::WriteFile(TemporaryPath(sidecar), JsonMarshal(target.file_info, JsonForm::kPretty));
+      !written) {
     log("downloadRoutine() marshal failed, path:\"{}\"", TemporaryPath(sidecar));
     return written;
   }
@@ -105,7 +109,8 @@ Task<> GeoFileDownloader::WorkRoutine() {
   GeoFileContexts wanted;
   for (const GeoFile& offer : options_->downloadGeoFiles) {
     const auto file = NamedOffer(offer);
-    if (file && IsNewer(*file, files_)) wanted[file->name] = {platform::JoinPath(options_->storeFileDir, file->name), *file};
+    if (file && IsNewer(*file, files_))
+      wanted[file->name] = {platform::JoinPath(options_->storeFileDir, file->name), *file};
   }
 
   TaskGroup downloads(co_await CurrentScope{});
@@ -118,7 +123,8 @@ Task<> GeoFileDownloader::WorkRoutine() {
 // The offer under the name that its first URL ends with; nothing if it is unusable.
 std::optional<GeoFile> GeoFileDownloader::NamedOffer(GeoFile offer) const {
   if (offer.ver.empty() || offer.md5.empty()) {
-    log_("workRoutine() invalid download info, data:{{{} {} {} {}}}", offer.name, offer.ver, offer.md5, offer.url);
+    log_("workRoutine() invalid download info, data:{{{} {} {} {}}}", offer.name, offer.ver, offer.md5,
+         offer.url);
     return std::nullopt;
   }
   const auto url = http::Url::Parse(Split(offer.url, ',').front());
@@ -155,7 +161,8 @@ Task<Result<>> GeoFileDownloader::DownloadInPasses(const GeoFileContext& target)
 
 Task<Result<>> GeoFileDownloader::DownloadFrom(std::string url, const GeoFileContext& target) {
   const Stopwatch watch;
-  const auto downloaded = co_await WithTimeout(kDownloadTimeout, DoDownload(url, TemporaryPath(target.local_path)));
+  const auto downloaded =
+      co_await WithTimeout(kDownloadTimeout, DoDownload(url, TemporaryPath(target.local_path)));
   CO_TRY(co_await CheckCancelled{});
   if (!downloaded) {
     log_("downloadRoutine() download failed, url:\"{}\" error:\"{}\"", url, downloaded.error());

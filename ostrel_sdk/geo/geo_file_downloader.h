@@ -1,5 +1,5 @@
-// Keeps the routing data files current: seeds the store at the start, then downloads what is offered in a newer
-// version. It runs until the downloads are over.
+// Keeps the routing data files current: seeds the store at the start, then downloads what is offered in a
+// newer version. It runs until the downloads are over.
 #pragma once
 
 #include <cstdint>

@@ -23,13 +23,15 @@ Result<GeoFile> ReadSidecar(const std::string& data_path) {
   return file;
 }
 
-Result<GeoFileContexts> LoadGeoFilesFromAssets(const std::vector<std::string>& paths, const std::string& directory) {
+Result<GeoFileContexts> LoadGeoFilesFromAssets(const std::vector<std::string>& paths,
+                                               const std::string& directory) {
   GeoFileContexts seeds;
   for (const std::string& given : paths) {
     std::error_code error;
     const std::string path = FromPath(fs::absolute(ToPath(given), error));
     if (!given.ends_with(".dat")) return Fail("invalid geo file");
-    // A seed that is its own target is just a stored file: when it is damaged, a download must be able to mend it.
+    // A seed that is its own target is just a stored file: when it is damaged, a download must be able to
+    // mend it.
     if (fs::equivalent(ToPath(path).parent_path(), ToPath(directory), error)) continue;
     const auto file = ReadSidecar(path);
     if (!file || !IsPlainFileName(file->name) || FileMd5(path) != file->md5) return Fail("invalid geo file");
@@ -62,8 +64,8 @@ Result<GeoFileContexts> LoadGeoFilesFromLocal(const std::string& directory, cons
 Result<> CopySeed(const GeoFileContext& seed, const std::string& target) {
   TRY(AssetFileCopy(seed.local_path, TemporaryPath(target)));
   if (const std::string md5 = FileMd5(TemporaryPath(target)).value_or(""); md5 != seed.file_info.md5) {
-    return Fail("checksum failed, sourceMd5:", md5, " targetMd5:", seed.file_info.md5, " path:\"",
-                target, "\"");
+    return Fail("checksum failed, sourceMd5:", md5, " targetMd5:", seed.file_info.md5, " path:\"", target,
+                "\"");
   }
   TRY(AssetFileCopy(SidecarPath(seed.local_path), TemporaryPath(SidecarPath(target))));
   TRY(RenameIntoPlace(target));
@@ -82,12 +84,12 @@ bool IsNewer(const GeoFile& file, const GeoFileContexts& files) {
   return found == files.end() || file.ver > found->second.file_info.ver;
 }
 
-Result<GeoFileContexts> PrepareGeoStore(const std::string& directory, const std::vector<std::string>& seed_paths,
-                                        const ServiceLog& log) {
+Result<GeoFileContexts> PrepareGeoStore(const std::string& directory,
+                                        const std::vector<std::string>& seed_paths, const ServiceLog& log) {
   std::error_code error;
   if (fs::create_directories(ToPath(directory), error)) {
-    fs::permissions(ToPath(directory), fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove,
-                    error);
+    fs::permissions(ToPath(directory), fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove, error);
   }
   if (error) return Fail("mkdir ", directory, ": ", error.message());
 

@@ -1,4 +1,5 @@
-// The directory of routing data files. Beside each "NAME.dat" a sidecar "NAME.dat.json" gives its version and MD5.
+// The directory of routing data files. Beside each "NAME.dat" a sidecar "NAME.dat.json" gives its version and
+// MD5.
 #pragma once
 
 #include <map>
@@ -37,9 +38,9 @@ bool IsPlainFileName(std::string_view name);
 // Whether `files` lack this file, or hold an older version of it.
 bool IsNewer(const GeoFile& file, const GeoFileContexts& files);
 
-// Creates the directory, checks what it holds, and copies in the seeds that are newer. Gives the sound files that
-// it holds afterwards. Blocks.
-Result<GeoFileContexts> PrepareGeoStore(const std::string& directory, const std::vector<std::string>& seed_paths,
-                                        const ServiceLog& log);
+// Creates the directory, checks what it holds, and copies in the seeds that are newer. Gives the sound files
+// that it holds afterwards. Blocks.
+Result<GeoFileContexts> PrepareGeoStore(const std::string& directory,
+                                        const std::vector<std::string>& seed_paths, const ServiceLog& log);
 
 }  // namespace ostrel

@@ -8,7 +8,8 @@ namespace ostrel {
 
 Task<> ApiUrlOrder::Load(std::vector<ApiUrl> given, std::string store_path) {
   store_path_ = std::move(store_path);
-  if (auto stored = co_await JsonUnmarshalFromFile<std::vector<ApiUrl>>(store_path_)) urls_ = std::move(*stored);
+  if (auto stored = co_await JsonUnmarshalFromFile<std::vector<ApiUrl>>(store_path_))
+    urls_ = std::move(*stored);
   if (!std::ranges::is_permutation(urls_, given)) urls_ = std::move(given);
 }
 

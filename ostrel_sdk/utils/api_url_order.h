@@ -1,5 +1,6 @@
-// The base addresses of one remote API, in the order in which they are tried. An address that fails goes to the
-// back and the order is stored, so the next request, and the next run, begin with one that has not failed.
+// The base addresses of one remote API, in the order in which they are tried. An address that fails goes to
+// the back and the order is stored, so the next request, and the next run, begin with one that has not
+// failed.
 #pragma once
 
 #include <string>

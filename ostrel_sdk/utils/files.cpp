@@ -15,7 +15,8 @@ using platform::ToPath;
 
 Result<> ForEachPiece(std::FILE* file, auto take) {
   char piece[32 * 1024];
-  while (const size_t size = std::fread(piece, 1, sizeof piece, file)) TRY(take(std::string_view(piece, size)));
+  while (const size_t size = std::fread(piece, 1, sizeof piece, file))
+    TRY(take(std::string_view(piece, size)));
   if (std::ferror(file)) return Error(std::error_code(errno, std::generic_category()));
   return {};
 }

@@ -127,7 +127,8 @@ Task<Result<>> LoggerService::SubmitLogItems() {
     const auto status = co_await WithTimeout(kSubmitTimeout, SubmitLogItemsImpl(url, body));
     CO_TRY(co_await CheckCancelled{});
 
-    const std::string details = fmt::format("url:\"{}\" items:{} timeout:{:.1f}s", url, count, watch.Seconds());
+    const std::string details =
+        fmt::format("url:\"{}\" items:{} timeout:{:.1f}s", url, count, watch.Seconds());
     if (!status) {
       log_("submitLogItems() submit failed, {} error:\"{}\"", details, status.error());
     } else if (*status != 200) {

@@ -72,7 +72,8 @@ class LoggerService {
   http::Client client_{{.keep_alive = true}};
 
   std::vector<LogItem> items_;  // oldest first
-  int64_t items_dropped_ = 0;   // how many have left its front, which tells an upload what is left of its records
+  int64_t items_dropped_ =
+      0;  // how many have left its front, which tells an upload what is left of its records
   bool items_unsaved_ = false;
   std::string items_path_;
   std::optional<LogIdGenerator> id_generator_;

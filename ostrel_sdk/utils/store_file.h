@@ -14,8 +14,8 @@ std::string StorePath(const std::string& directory, std::string_view name);
 // Empty when there is no such file, or it cannot be read.
 Task<std::string> ReadStoreFile(std::string path);
 
-// The engine normally ends by being killed, so the text goes to a temporary file that is then renamed. A write
-// that has begun is finished even if the caller is cancelled. An empty path stores nothing.
+// The engine normally ends by being killed, so the text goes to a temporary file that is then renamed. A
+// write that has begun is finished even if the caller is cancelled. An empty path stores nothing.
 Task<Result<>> WriteStoreFile(std::string path, std::string text);
 
 template <class T>
