@@ -53,7 +53,7 @@ Result<> SetCongestionControl(net::SocketHandle, const std::string&) { return {}
 Result<> BindToInterface(net::SocketHandle socket, const std::string& name, bool ipv6) {
   NET_LUID luid;
   NET_IFINDEX index = 0;
-  DWORD failure = ::ConvertInterfaceAliasToLuid(platform::Widen(name).c_str(), &luid);
+  DWORD failure = ::ConvertInterfaceAliasToLuid(platform::ToWide(name).c_str(), &luid);
   if (failure == NO_ERROR) failure = ::ConvertInterfaceLuidToIndex(&luid, &index);
   if (failure != NO_ERROR) return SystemError(failure);
 
