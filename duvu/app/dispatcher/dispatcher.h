@@ -1,4 +1,5 @@
-// The dispatcher: sniffs each connection, asks the router about it, and runs the outbound that it is given to.
+// The dispatcher: sniffs each connection, asks the router about it, and runs the outbound that it is given
+// to.
 #pragma once
 
 namespace duvu::app::dispatcher {

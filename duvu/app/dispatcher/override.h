@@ -7,8 +7,8 @@
 
 namespace duvu::app::dispatcher {
 
-// Notes the protocol in the context's Content record, and the name in its Outbound record. The name comes from
-// the fake DNS engine, if there is one, or from the link's first bytes.
+// Notes the protocol in the context's Content record, and the name in its Outbound record. The name comes
+// from the fake DNS engine, if there is one, or from the link's first bytes.
 Task<> SniffAndOverride(const Context& ctx, transport::Link& link, features::dns::FakeDNSEngine* fake_dns);
 
 }  // namespace duvu::app::dispatcher

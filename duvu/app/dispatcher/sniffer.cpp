@@ -31,7 +31,8 @@ class CachedReader final : public buf::Reader {
   // The start of all that has come, after one more read. The error of a failed read is met again by the next.
   Task<Bytes> Peek() {
     buf::MultiBuffer& held = buffered_.Held();
-    if (auto more = co_await inner_->ReadMultiBufferTimeout(kWaitPerAttempt)) held.MergeMulti(std::move(*more));
+    if (auto more = co_await inner_->ReadMultiBufferTimeout(kWaitPerAttempt))
+      held.MergeMulti(std::move(*more));
     Bytes start(std::min(held.Len(), buf::kSize));
     held.Copy(start);
     co_return start;

@@ -8,7 +8,8 @@ namespace duvu::app::dispatcher {
 
 using SniffResult = protocol::SniffHeader;
 
-// Waits briefly for data. What it reads is not lost: it replaces the link's reader by one that serves it first.
+// Waits briefly for data. What it reads is not lost: it replaces the link's reader by one that serves it
+// first.
 Task<Result<SniffResult>> Sniff(transport::Link& link, net::Network network);
 
 }  // namespace duvu::app::dispatcher

@@ -1,4 +1,5 @@
-// The log service: for as long as it exists, the process's log records go to its access log and its error log.
+// The log service: for as long as it exists, the process's log records go to its access log and its error
+// log.
 #pragma once
 
 #include <optional>

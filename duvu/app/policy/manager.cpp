@@ -44,7 +44,8 @@ class Manager final : public features::policy::Manager {
 }  // namespace
 
 void Register() {
-  RegisterConfig<Config>([](const Context&, const Config& config) { return std::make_shared<Manager>(config); });
+  RegisterConfig<Config>(
+      [](const Context&, const Config& config) { return std::make_shared<Manager>(config); });
 }
 
 }  // namespace duvu::app::policy

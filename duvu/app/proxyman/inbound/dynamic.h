@@ -12,7 +12,10 @@ class DynamicInboundHandler final : public features::inbound::Handler {
  public:
   DynamicInboundHandler(std::unique_ptr<Receiver> receiver, std::vector<net::Port> ports, size_t concurrency,
                         std::chrono::minutes refresh)
-      : receiver_(std::move(receiver)), ports_(std::move(ports)), concurrency_(concurrency), refresh_(refresh) {}
+      : receiver_(std::move(receiver)),
+        ports_(std::move(ports)),
+        concurrency_(concurrency),
+        refresh_(refresh) {}
 
   Result<> Start() override { return refreshing_.Start(); }
   Result<> Close() override;

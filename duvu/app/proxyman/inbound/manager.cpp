@@ -56,7 +56,8 @@ Result<HandlerPtr> NewHandler(const Context& ctx, const core::InboundHandlerConf
   const auto settings = TRY(serial::Open<ReceiverConfig>(config.receiver_settings()));
   const AllocationStrategy& allocation = settings.allocation_strategy();
   if (allocation.type() != AllocationStrategy::Always && allocation.type() != AllocationStrategy::Random) {
-    return Fail("unsupported allocation strategy: ", AllocationStrategy::Type_Name(allocation.type())).AtError();
+    return Fail("unsupported allocation strategy: ", AllocationStrategy::Type_Name(allocation.type()))
+        .AtError();
   }
   std::vector<net::Port> ports = TRY(PortsOf(settings.port_list()));
   auto receiver = TRY(Receiver::New(ctx, config, settings));
@@ -64,7 +65,8 @@ Result<HandlerPtr> NewHandler(const Context& ctx, const core::InboundHandlerConf
   if (allocation.type() == AllocationStrategy::Always || receiver->OnUnixSocket()) {
     return std::make_shared<AlwaysOnInboundHandler>(std::move(receiver), std::move(ports));
   }
-  const uint32_t concurrency = allocation.has_concurrency() ? allocation.concurrency().value() : kDefaultConcurrency;
+  const uint32_t concurrency =
+      allocation.has_concurrency() ? allocation.concurrency().value() : kDefaultConcurrency;
   const uint32_t refresh = allocation.has_refresh() ? allocation.refresh().value() : kDefaultRefreshMinutes;
   return std::make_shared<DynamicInboundHandler>(
       std::move(receiver), std::move(ports), concurrency,
@@ -74,7 +76,8 @@ Result<HandlerPtr> NewHandler(const Context& ctx, const core::InboundHandlerConf
 }  // namespace
 
 void Register() {
-  RegisterConfig<InboundConfig>([](const Context&, const InboundConfig&) { return std::make_shared<Manager>(); });
+  RegisterConfig<InboundConfig>(
+      [](const Context&, const InboundConfig&) { return std::make_shared<Manager>(); });
   RegisterConfig<core::InboundHandlerConfig>(NewHandler);
 }
 

@@ -52,7 +52,9 @@ Result<std::unique_ptr<Receiver>> Receiver::New(const Context& ctx, const core::
   return receiver;
 }
 
-bool Receiver::Supports(net::Network network) const { return std::ranges::count(proxy_->Network(), network) > 0; }
+bool Receiver::Supports(net::Network network) const {
+  return std::ranges::count(proxy_->Network(), network) > 0;
+}
 
 void Receiver::Serve(net::ConnectionPtr connection, const net::Destination& gateway) {
   Context ctx = base_;
@@ -64,8 +66,10 @@ void Receiver::Serve(net::ConnectionPtr connection, const net::Destination& gate
 
   // To a protocol that knows no Unix sockets, one is a stream like any other.
   const bool as_tcp = gateway.Network == net::Network::UNIX && !Supports(net::Network::UNIX);
-  connection = transport::internet::stat::WithCounters(std::move(connection), counters_.Uplink, counters_.Downlink);
-  connections_.Spawn(Process(std::move(connection), as_tcp ? net::Network::TCP : gateway.Network, std::move(ctx)));
+  connection =
+      transport::internet::stat::WithCounters(std::move(connection), counters_.Uplink, counters_.Downlink);
+  connections_.Spawn(
+      Process(std::move(connection), as_tcp ? net::Network::TCP : gateway.Network, std::move(ctx)));
 }
 
 Task<> Receiver::Process(net::ConnectionPtr connection, net::Network network, Context ctx) {

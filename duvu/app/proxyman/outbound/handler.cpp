@@ -18,11 +18,12 @@ namespace internet = transport::internet;
 // Covers the handshakes of the security layer and the transport, which run before any idle timer does.
 constexpr Duration kDialTimeout = 30s;
 
-// After sniffing has replaced a UDP target, the client still marks its datagrams with the original address and
-// expects answers from there.
+// After sniffing has replaced a UDP target, the client still marks its datagrams with the original address
+// and expects answers from there.
 void HideOverride(const session::Outbound& outbound, transport::Link& link) {
   const net::Destination &target = outbound.Target, &original = outbound.OriginalTarget;
-  if (target.Network != net::Network::UDP || !original.IsValid() || original.Address == target.Address) return;
+  if (target.Network != net::Network::UDP || !original.IsValid() || original.Address == target.Address)
+    return;
   link.Reader = std::make_shared<buf::EndpointOverrideReader>(link.Reader, target.Address, original.Address);
   link.Writer = std::make_shared<buf::EndpointOverrideWriter>(link.Writer, target.Address, original.Address);
 }
@@ -110,7 +111,8 @@ std::string Handler::NextTag() const {
 Result<> Handler::CheckChain() const {
   std::set<const Handler*> passed;
   for (const Handler* link = this; link && !link->NextTag().empty();) {
-    if (!passed.insert(link).second) return Fail("circular chain of outbounds at tag: ", link->tag_).AtWarning();
+    if (!passed.insert(link).second)
+      return Fail("circular chain of outbounds at tag: ", link->tag_).AtWarning();
     const auto next = instance_->GetFeature<features::outbound::Manager>()->GetHandler(link->NextTag());
     link = dynamic_cast<const Handler*>(next.get());
   }

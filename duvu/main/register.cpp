@@ -1,0 +1,52 @@
+#include "duvu/main/register.h"
+
+#include <mutex>
+
+#include "duvu/app/dispatcher/dispatcher.h"
+#include "duvu/app/log/service.h"
+#include "duvu/app/policy/manager.h"
+#include "duvu/app/proxyman/inbound/manager.h"
+#include "duvu/app/proxyman/outbound/manager.h"
+#include "duvu/app/stats/manager.h"
+#include "duvu/main/formats/formats.h"
+#include "duvu/proxy/blackhole/blackhole.h"
+#include "duvu/proxy/dokodemo/dokodemo.h"
+#include "duvu/proxy/freedom/freedom.h"
+#include "duvu/proxy/loopback/loopback.h"
+#include "duvu/proxy/socks/socks.h"
+#include "duvu/transport/internet/domainsocket/domainsocket.h"
+#include "duvu/transport/internet/tcp/tcp.h"
+#include "duvu/transport/internet/tls/tls.h"
+
+namespace duvu {
+namespace {
+
+void RegisterEach() {
+  app::dispatcher::Register();
+  app::log::Register();
+  app::policy::Register();
+  app::proxyman::inbound::Register();
+  app::proxyman::outbound::Register();
+  app::stats::Register();
+
+  main::formats::Register();
+
+  proxy::blackhole::Register();
+  proxy::dokodemo::Register();
+  proxy::freedom::Register();
+  proxy::loopback::Register();
+  proxy::socks::Register();
+
+  transport::internet::domainsocket::Register();
+  transport::internet::tcp::Register();
+  transport::internet::tls::Register();
+}
+
+}  // namespace
+
+void RegisterAll() {
+  static std::once_flag once;
+  std::call_once(once, RegisterEach);
+}
+
+}  // namespace duvu
