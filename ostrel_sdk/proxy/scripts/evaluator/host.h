@@ -10,7 +10,8 @@ namespace ostrel::scripts {
 
 // packages/internal/native.go declares both records too, with their fields in the same order.
 struct Request {
-  // kDial and kHttp open a stream, which is known by the id of that request.
+  // kDial and kHttp open a stream, which is known by the id of that request. A kHttp that names a
+  // dialled stream takes its connection over.
   enum class Action { kDial, kHttp, kRead, kWrite };
 
   Action action;

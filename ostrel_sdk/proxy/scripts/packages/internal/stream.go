@@ -61,6 +61,8 @@ func Open(ctx context.Context, request native.Request) (s *Stream, reply native.
 	return
 }
 
+func (s *Stream) StreamID() int { return s.id }
+
 func (s *Stream) do(ctx context.Context, action int, data string) (string, error) {
 	if s.id < 0 {
 		return "", ErrClosed

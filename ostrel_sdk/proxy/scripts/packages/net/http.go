@@ -7,6 +7,7 @@ import (
 	"internal/native"
 	"internal/stream"
 	"io"
+	"net"
 	"net/url"
 	"strconv"
 	"strings"
@@ -136,6 +137,7 @@ type RoundTripper interface {
 }
 
 type Transport struct {
+	DialContext func(ctx context.Context, network, address string) (net.Conn, error)
 	// Counted from the start of the request.
 	ResponseHeaderTimeout time.Duration
 
@@ -146,6 +148,15 @@ type Transport struct {
 }
 
 func (t *Transport) CloseIdleConnections() {}
+
+func addressOf(u *url.URL) string {
+	if u.Port() != "" {
+		return u.Host
+	} else if u.Scheme == "https" {
+		return u.Host + ":443"
+	}
+	return u.Host + ":80"
+}
 
 func (t *Transport) RoundTrip(r *Request) (*Response, error) {
 	request := native.Request{Action: native.HTTP, Method: r.method(), Target: r.URL.String(), Data: r.body}
@@ -159,6 +170,18 @@ func (t *Transport) RoundTrip(r *Request) (*Response, error) {
 	}
 	ctx, cancel := stream.Limit(r.Context(), t.ResponseHeaderTimeout)
 	defer cancel()
+	if t.DialContext != nil {
+		conn, err := t.DialContext(ctx, "tcp", addressOf(r.URL))
+		if err != nil {
+			return nil, err
+		}
+		defer conn.Close() // A response has taken the connection over by then.
+		dialled, ok := conn.(interface{ StreamID() int })
+		if !ok {
+			return nil, errors.New("DialContext must return a connection of the package net")
+		}
+		request.Stream = dialled.StreamID()
+	}
 	s, reply, err := stream.Open(ctx, request)
 	if err != nil {
 		return nil, err
