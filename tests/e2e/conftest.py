@@ -1,0 +1,95 @@
+"""Fixtures for tests of real programs. What they start is stopped, and judged, when the test ends.
+
+The plain helpers are in `harness`: free ports, waiting, a SOCKS client, pieces of configurations.
+"""
+
+import contextlib
+import itertools
+import json
+
+import pytest
+
+pytest.register_assert_rewrite("harness")
+
+from harness import certificates, processes, servers
+
+
+@pytest.fixture
+def cleanup():
+    with contextlib.ExitStack() as stack:
+        yield stack
+
+
+@pytest.fixture
+def corehost(tmp_path, cleanup):
+    """`corehost(config)` runs a core from a dict and returns its Process once every inbound listens.
+
+    With `ready=False` it returns at once, for a core that is expected to fail.
+    """
+    numbers = itertools.count(1)
+
+    def start(config, env=None, ready=True):
+        path = tmp_path / f"core{next(numbers)}.json"
+        path.write_text(json.dumps({"log": {"loglevel": "info"}, **config}))
+        command = processes.our_program("corehost") + [path.name]
+        core = cleanup.enter_context(processes.Process(command, path.with_suffix(".log"), env=env))
+        if ready:
+            core.wait_for_log("corehost: ready")
+        return core
+
+    return start
+
+
+@pytest.fixture
+def peer(tmp_path, cleanup):
+    """`peer(command, port=...)` runs another party's program and returns its Process once the TCP port listens."""
+    numbers = itertools.count(1)
+
+    def start(command, port=None, env=None):
+        log = tmp_path / f"peer{next(numbers)}.log"
+        process = cleanup.enter_context(processes.Process(command, log, env=env, ours=False))
+        if port:
+            process.wait_for_port(port)
+        return process
+
+    return start
+
+
+@pytest.fixture
+def tcp_server(cleanup):
+    """`tcp_server(serve)` calls `serve(socket)` for each connection, on a thread, and returns the port."""
+    return lambda serve: cleanup.enter_context(servers.tcp(serve))
+
+
+@pytest.fixture
+def udp_server(cleanup):
+    """`udp_server(answer)` replies to each datagram with `answer(datagram)`, and returns the port."""
+    return lambda answer: cleanup.enter_context(servers.udp(answer))
+
+
+@pytest.fixture
+def tcp_echo(tcp_server):
+    return tcp_server(servers.echo)
+
+
+@pytest.fixture
+def udp_echo(udp_server):
+    return udp_server(lambda datagram: datagram)
+
+
+@pytest.fixture
+def http_server(cleanup):
+    """The port of a web server; `servers.Pages` says what it answers."""
+    return cleanup.enter_context(servers.web())
+
+
+@pytest.fixture
+def https_server(cleanup, certificate):
+    return cleanup.enter_context(servers.web(certificate))
+
+
+@pytest.fixture(scope="session")
+def certificate(tmp_path_factory):
+    """For localhost, 127.0.0.1, example.com and its subdomains, signed by an authority of its own."""
+    names = ["localhost", "127.0.0.1", "example.com", "*.example.com"]
+    return certificates.issue(tmp_path_factory.mktemp("certificate"), names)
