@@ -63,6 +63,8 @@ Task<Result<net::Destination>> Server::Handshake(const Context& ctx, Duration li
   session::Inbound& inbound = *ctx.Inbound;
   if (!inbound.Gateway.IsValid()) co_return Fail("inbound gateway not specified");
   ServerSession session{.Gateway = inbound.Gateway};
+  // The reply names the gateway, and the path of a Unix socket is no address that a client would accept.
+  if (session.Gateway.Network == net::Network::UNIX) session.Gateway = net::TCPDestination(net::kAnyIP, 0);
   if (config_.auth_type() == PASSWORD) session.HasAccount = std::bind_front(&Server::HasAccount, this);
   if (config_.udp_enabled()) {
     session.UdpRelay =
