@@ -2,7 +2,7 @@
 
 #include "duvu/core/instance.h"
 #include "duvu/proxy/relay.h"
-#include "duvu/proxy/socks/wire/udp.h"
+#include "duvu/proxy/socks/udp.h"
 #include "duvu/proxy/steps.h"
 
 namespace duvu::proxy::socks {

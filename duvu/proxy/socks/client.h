@@ -6,7 +6,7 @@
 #include "duvu/features/policy/policy.h"
 #include "duvu/proxy/proxy.h"
 #include "duvu/proxy/socks/config.pb.h"
-#include "duvu/proxy/socks/wire/client_handshake.h"
+#include "duvu/proxy/socks/client_handshake.h"
 
 namespace duvu::proxy::socks {
 

@@ -6,8 +6,8 @@
 #include "duvu/common/net/convert.h"
 #include "duvu/core/instance.h"
 #include "duvu/proxy/relay.h"
-#include "duvu/proxy/socks/wire/server_session.h"
-#include "duvu/proxy/socks/wire/udp.h"
+#include "duvu/proxy/socks/server_session.h"
+#include "duvu/proxy/socks/udp.h"
 #include "duvu/proxy/steps.h"
 #include "duvu/transport/internet/udp/dispatcher.h"
 

@@ -1,8 +1,8 @@
 #include "duvu/common/encoding/hex.h"
 #include "duvu/common/text/strings.h"
-#include "duvu/proxy/socks/wire/client_handshake.h"
-#include "duvu/proxy/socks/wire/server_session.h"
-#include "duvu/proxy/socks/wire/udp.h"
+#include "duvu/proxy/socks/client_handshake.h"
+#include "duvu/proxy/socks/server_session.h"
+#include "duvu/proxy/socks/udp.h"
 #include "tests/support/async_test.h"
 #include "tests/support/scripted_io.h"
 

@@ -1,7 +1,7 @@
-#include "duvu/proxy/socks/wire/client_handshake.h"
+#include "duvu/proxy/socks/client_handshake.h"
 
 #include "duvu/common/protocol/address_codec.h"
-#include "duvu/proxy/socks/wire/constants.h"
+#include "duvu/proxy/socks/constants.h"
 
 namespace duvu::proxy::socks {
 namespace {

@@ -1,9 +1,9 @@
-#include "duvu/proxy/socks/wire/server_session.h"
+#include "duvu/proxy/socks/server_session.h"
 
 #include <algorithm>
 
 #include "duvu/common/protocol/address_codec.h"
-#include "duvu/proxy/socks/wire/constants.h"
+#include "duvu/proxy/socks/constants.h"
 
 namespace duvu::proxy::socks {
 namespace {

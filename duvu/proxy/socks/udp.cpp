@@ -1,4 +1,4 @@
-#include "duvu/proxy/socks/wire/udp.h"
+#include "duvu/proxy/socks/udp.h"
 
 #include "duvu/common/log/log.h"
 #include "duvu/common/protocol/address_codec.h"
