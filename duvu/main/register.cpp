@@ -7,6 +7,7 @@
 #include "duvu/app/policy/manager.h"
 #include "duvu/app/proxyman/inbound/manager.h"
 #include "duvu/app/proxyman/outbound/manager.h"
+#include "duvu/app/router/router.h"
 #include "duvu/app/stats/manager.h"
 #include "duvu/main/formats/formats.h"
 #include "duvu/proxy/blackhole/blackhole.h"
@@ -27,6 +28,7 @@ void RegisterEach() {
   app::policy::Register();
   app::proxyman::inbound::Register();
   app::proxyman::outbound::Register();
+  app::router::Register();
   app::stats::Register();
 
   main::formats::Register();

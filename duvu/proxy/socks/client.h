@@ -5,8 +5,8 @@
 #include "duvu/features/dns/dns.h"
 #include "duvu/features/policy/policy.h"
 #include "duvu/proxy/proxy.h"
-#include "duvu/proxy/socks/config.pb.h"
 #include "duvu/proxy/socks/client_handshake.h"
+#include "duvu/proxy/socks/config.pb.h"
 
 namespace duvu::proxy::socks {
 
