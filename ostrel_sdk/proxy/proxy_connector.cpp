@@ -26,8 +26,8 @@ Task<Result<>> ProxyConnector::Start(std::string start_id, ProxyConnectorSupport
   if (!IsValid(options)) co_return Fail("invalid options");
   NodePicker picker;
   if (!options.serverNode) {
-    picker = CO_TRY(co_await RunScript(
-        [source = options.scriptSource](std::stop_token stop) { return MakeNodePicker(source, stop); }));
+    const auto load = [source = options.scriptSource](std::stop_token stop) { return MakeNodePicker(source, stop); };
+    picker = CO_TRY(co_await WithStop(loading_script_.emplace().Token(), RunScript(load)));
   }
 
   is_running_ = true;
@@ -39,6 +39,7 @@ Task<Result<>> ProxyConnector::Start(std::string start_id, ProxyConnectorSupport
 }
 
 Task<> ProxyConnector::Stop() {
+  loading_script_.reset();
   const auto lock = co_await Uncancellable(mutex_.Lock());
   if (!is_running_) co_return;
   log_("Stop() begin");

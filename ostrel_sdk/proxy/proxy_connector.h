@@ -2,6 +2,7 @@
 // states.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "duvu/common/async/mutex.h"
@@ -29,6 +30,7 @@ class ProxyConnector {
   ProxyService& proxy_service_;
   Mutex mutex_;
   bool is_running_ = false;
+  std::optional<StopSource> loading_script_;  // lets Stop cut short a Start that holds the mutex
   TaskGroup tasks_;
 };
 

@@ -13,13 +13,12 @@ namespace ostrel {
 template <class Work>
 Task<std::invoke_result_t<Work&, std::stop_token>> RunScript(Work work) {
   std::stop_source stop;
-  bool returned = false;
+  bool succeeded = false;
   Defer abandon([&] {
-    if (!returned) stop.request_stop();
+    if (!succeeded) stop.request_stop();
   });
-  auto outcome =
-      co_await OffLoop([work = std::move(work), token = stop.get_token()]() mutable { return work(token); });
-  returned = outcome.has_value();
+  auto outcome = co_await OffLoop([work = std::move(work), token = stop.get_token()] { return work(token); });
+  succeeded = outcome.has_value();
   co_return outcome;
 }
 
