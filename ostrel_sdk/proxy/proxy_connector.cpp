@@ -26,7 +26,9 @@ Task<Result<>> ProxyConnector::Start(std::string start_id, ProxyConnectorSupport
   if (!IsValid(options)) co_return Fail("invalid options");
   NodePicker picker;
   if (!options.serverNode) {
-    const auto load = [source = options.scriptSource](std::stop_token stop) { return MakeNodePicker(source, stop); };
+    const auto load = [source = options.scriptSource](std::stop_token stop) {
+      return MakeNodePicker(source, stop);
+    };
     picker = CO_TRY(co_await WithStop(loading_script_.emplace().Token(), RunScript(load)));
   }
 

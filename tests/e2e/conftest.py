@@ -12,6 +12,8 @@ import pytest
 pytest.register_assert_rewrite("harness")
 
 from harness import certificates, processes, servers
+from harness.engine import Engine
+from tools.devservice import DevService
 
 
 @pytest.fixture
@@ -38,6 +40,17 @@ def corehost(tmp_path, cleanup):
         return core
 
     return start
+
+
+@pytest.fixture
+def engine(tmp_path, cleanup):
+    return cleanup.enter_context(Engine(tmp_path))
+
+
+@pytest.fixture
+def service(cleanup):
+    """The VPN service, as the development service plays it."""
+    return cleanup.enter_context(DevService())
 
 
 @pytest.fixture

@@ -21,7 +21,8 @@ from .stats import Stats
 class DevService:
     """Listens from construction, serves inside `with`. Each group of endpoints is an attribute."""
 
-    def __init__(self, host="127.0.0.1", port=0):
+    def __init__(self, host="127.0.0.1", port=0, tls=None):
+        """With `tls`, a server's ssl.SSLContext, it speaks https."""
         self._routes = {}
         self._scripts = defaultdict(deque)
         self._requests = []
@@ -29,8 +30,10 @@ class DevService:
         self.closing = threading.Event()
         self._server = _Server((host, port), _Handler)
         self._server.service = self
+        if tls:
+            self._server.socket = tls.wrap_socket(self._server.socket, server_side=True)
         self.port = self._server.server_port
-        self.url = f"http://{host}:{self.port}"
+        self.url = f"{'https' if tls else 'http'}://{host}:{self.port}"
 
         self.control = Control(self)
         self.router = Router(self)
