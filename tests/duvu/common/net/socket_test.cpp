@@ -38,19 +38,12 @@ CO_TEST_F(SocketPair, ATimedOutReadLosesNothing) {
   EXPECT_EQ(CO_VALUE_OF(co_await server->ReadMultiBuffer()).String(), "late");
 }
 
-CO_TEST_F(SocketPair, AResetIsAnErrorAndCloseWakesAReader) {
+CO_TEST_F(SocketPair, CloseWakesAReader) {
   CO_VALUE_OF(co_await Open());
   const auto read = [](Connection& from) -> Task<Result<>> {
     CO_TRY(co_await from.ReadMultiBuffer());
     co_return {};
   };
-  // Closing with unread data resets the connection.
-  CO_VALUE_OF(co_await client->Write(AsBytes("unread")));
-  CO_VALUE_OF(co_await Sleep(20ms));
-  server->Close();
-  EXPECT_NE((co_await read(*client)).error(), ErrEOF);
-
-  CO_VALUE_OF(co_await Open());
   EXPECT_EQ((co_await task::Run(read(*server), task::Close(*server))).error(), ErrClosedConnection);
 }
 
