@@ -66,8 +66,6 @@ StackView {
             }
             const popup = component.createObject(root, Object.assign({ dialog }, dialog.properties))
             dialog.closing.connect(() => popup.close())
-            popup.closed.connect(() => popup.destroy())
-            popup.Component.destruction.connect(() => dialog.release())
             popup.open()
         }
     }

@@ -17,6 +17,8 @@ Drawer {
     padding: 0
     topPadding: 0
     onAboutToHide: dialog.dismiss()
+    onClosed: destroy()
+    Component.onDestruction: dialog.release()
 
     enter: Transition { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
     exit: Transition { NumberAnimation { duration: Theme.quick; easing.type: Easing.InCubic } }

@@ -34,7 +34,7 @@ TabBar {
             objectName: "tab" + index
             text: root.titles[index]
             width: Math.max(40, implicitContentWidth + 32)
-            height: root.height
+            implicitHeight: 40
             padding: 0
             topInset: 4
             bottomInset: 4

@@ -1,11 +1,11 @@
 // The background of every control: its fill, a shade while hovered or pressed, and a ring for keyboard focus.
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 
 Rectangle {
     id: root
 
-    required property AbstractButton control
+    required property T.AbstractButton control
     property color shade: "black"
     // Negative for a control that touches its neighbours or the window's edge.
     property int ringOffset: 3

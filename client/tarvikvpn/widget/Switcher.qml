@@ -32,6 +32,7 @@ AppButton {
     implicitWidth: 170
     implicitHeight: 80
     radius: 40
+    fill: Theme.track
     onClicked: request()
 
     Accessible.role: Accessible.CheckBox

@@ -79,7 +79,7 @@ class AppTest : public ::testing::Test {
   FakeOverlay overlay;
   FakeAdPlugin ads;
   AppSettings settings;
-  std::unique_ptr<AppRoot> root;
+  std::shared_ptr<AppRoot> root;  // Shared, so that it can stand for an app that holds it.
 
  private:
   QtMessageHandler previousHandler_;

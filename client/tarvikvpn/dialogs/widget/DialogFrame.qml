@@ -18,6 +18,8 @@ Popup {
     focus: true
     closePolicy: Popup.NoAutoClose
     background: Rectangle { radius: 12 }
+    onClosed: destroy()
+    Component.onDestruction: dialog.release()
 
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
     exit: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 150 } }

@@ -55,7 +55,8 @@ AccountPage {
 
     ErrorLine {
         objectName: "passwordError"
-        Layout.minimumHeight: 25
+        Layout.topMargin: -8
+        Layout.minimumHeight: 33
         visible: root.screen.passwordFailed
         message: root.screen.passwordError
         link: S.forget_password_1

@@ -56,7 +56,7 @@ ColumnLayout {
 
     Item {
         Layout.fillWidth: true
-        implicitHeight: 44
+        implicitHeight: 52
 
         AppText {
             objectName: "subState"

@@ -17,6 +17,7 @@ RowLayout {
 
     Flow {
         id: flow
+        Layout.alignment: Qt.AlignTop
         Layout.fillWidth: true
         spacing: 4
 

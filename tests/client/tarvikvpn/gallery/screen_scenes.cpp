@@ -1,0 +1,109 @@
+// The screens of the main road, and those that end it.
+#include "tests/client/tarvikvpn/gallery/gallery.h"
+
+namespace tarvikvpn::testing {
+namespace {
+
+using enum OstrelXStatus;
+
+void showHome(Stage& stage, const VpnState& vpn) {
+  force(stage.blocs.vpn, [&](VpnState& state) { state = vpn; });
+  stage.open({"/home"});
+}
+
+void showLocations(Stage& stage) {
+  stage.blocs.locations.updateSelectedLocation("frankfurt");
+  stage.open({"/home", "/location"});
+  stage.ui.click("country_Germany");
+}
+
+void showMenu(Stage& stage) {
+  stage.open({"/home"});
+  stage.ui.click("menu");
+}
+
+constexpr Scene kScenes[] = {
+    {"splash",
+     [](Stage& s) {
+       // Without an engine the splash would move on at once.
+       struct Splash : Screen {
+         explicit Splash(const ScreenContext& context)
+             : Screen(context, "screens/splash/AdSplashScreen.qml") {}
+       };
+       s.navigator.pushPage<Splash>();
+     }},
+    {"login", [](Stage& s) { s.open({"/login"}); }},
+    {"login_ready",
+     [](Stage& s) {
+       s.open({"/home", "/login"});
+       s.ui.click("keepLogin");
+       s.ui.type("password", "correct horse");
+     }},
+    {"login_refused",
+     [](Stage& s) {
+       s.app.window().resize(s.app.window().minimumSize());
+       s.open({"/login"});
+       force(s.blocs.login, [](LoginState& form) {
+         form.verifyEmailFailure = {"2002", "This account does not exist."};
+         form.verifyPasswordFailure = {"51005", "The password is incorrect."};
+       });
+     }},
+    {"home", [](Stage& s) { showHome(s, {}); }},
+    {"home_connecting", [](Stage& s) { showHome(s, {.status = connecting}); }},
+    {"home_connected",
+     [](Stage& s) { showHome(s, {.status = connected, .windowsNetworkSpeed = {8'700'000, 415'000}}); }},
+    {"home_split",
+     [](Stage& s) {
+       force(s.blocs.split, [](SplitState& split) { split.enabled = true; });
+       showHome(s, {.status = connected});
+     }},
+    {"home_stalled", [](Stage& s) { showHome(s, {.status = connected, .online = false}); }},
+    {"home_offline",
+     [](Stage& s) { showHome(s, {.status = connected, .online = false, .localOnline = false}); }},
+    {"home_disconnecting", [](Stage& s) { showHome(s, {.status = disconnecting}); }},
+    {"home_errors",
+     [](Stage& s) {
+       s.app.window().resize(s.app.window().minimumSize());
+       s.blocs.locations.updateSelectedLocation("munich");
+       showHome(s, {.status = configError, .connectError = {"DE-1003", "no node answered"}});
+       s.ui.press(Qt::Key_F5);
+       s.ui.waitFor("refreshFailed");
+     }},
+    {"location", showLocations},
+    {"location_scrolled",
+     [](Stage& s) {
+       showLocations(s);
+       s.ui.drag("countries", {0, -120});
+     }},
+    {"location_favorite",
+     [](Stage& s) {
+       showLocations(s);
+       s.ui.click("group_munich/favorite");
+       s.ui.click("tab1");
+     }},
+    {"location_recent",
+     [](Stage& s) {
+       showLocations(s);
+       s.ui.click("tab2");
+     }},
+    {"menu",
+     [](Stage& s) {
+       force(s.blocs.user, [](UserState& user) { user.userConfig.memberLevel = 9999; });
+       s.blocs.app.updateUpgrade(api::Upgrade{.ver = 9000, .url = "https://example.org"});
+       showMenu(s);
+     }},
+    {"menu_guest",
+     [](Stage& s) {
+       force(s.blocs.user, [](UserState& user) { user.userConfig.accountRole = "guest"; });
+       showMenu(s);
+     }},
+    {"failed", [](Stage& s) { s.open({"/failed"}); }},
+    {"denied", [](Stage& s) { s.open({"/denied"}); }},
+    {"network_denied", [](Stage& s) { s.open({"/denied/network"}); }},
+    {"unknown_route", [](Stage& s) { s.open({"/home", "/Home"}); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, Gallery, ::testing::ValuesIn(kScenes), nameOf);
+
+}  // namespace
+}  // namespace tarvikvpn::testing

@@ -1,0 +1,184 @@
+#include "client/tarvikvpn/blocs/location_state.h"
+#include "client/tarvikvpn/l10n/s.h"
+#include "client/tarvikvpn/screens/home/connection_view.h"
+#include "client/tarvikvpn/screens/home/invite_address.h"
+#include "client/tarvikvpn/screens/widget/location_row.h"
+#include "tests/client/tarvikvpn/ui/screen_test.h"
+
+namespace tarvikvpn::testing {
+namespace {
+
+using enum OstrelXStatus;
+
+class HomeScreenTest : public ScreenTest {
+ protected:
+  void chooseLocation(const QString& country, const QString& groupId) {
+    ui->click("locationCard");
+    ui->waitForRoutes({"/home", "/location"});
+    if (!ui->shows("group_" + groupId)) ui->click("country_" + country);
+    ui->click("group_" + groupId);
+    ui->waitForRoutes({"/home"});
+  }
+};
+
+TEST_F(HomeScreenTest, OpensWithTheAnnouncementThenRefreshesThenOffersTheUpgrade) {
+  auto reply = sampleReply();
+  reply.announce = {"News", "Read this", "https://example.org/news"};
+  reply.upgrade = {
+      .ver = 999, .url = "https://example.org/store", .directUrls = QStringList(6, "https://example.org/d")};
+  serve(reply);
+  reachHome();
+  clock.advance(1s);
+  EXPECT_EQ(ui->property("refreshArea", "phase"), "idle") << "the refresh waits for the announcement";
+  ui->click("ok");
+  finishRefresh();
+
+  ui->click("store");
+  ui->click("download4");
+  EXPECT_FALSE(ui->shows("download5"));
+  ui->click("NewVersionDialog/close");
+  EXPECT_EQ(dialogCount(), 0);
+  EXPECT_EQ(opened.all,
+            QStringList({"https://example.org/news", "https://example.org/store", "https://example.org/d"}));
+}
+
+TEST_F(HomeScreenTest, PullingDownWithTheMouseRefreshes) {
+  reachHome();
+  finishRefresh();
+  ui->drag("status", {0, 40});
+  EXPECT_EQ(ui->property("refreshArea", "phase"), "completed") << "too short a pull";
+
+  service.answers[kData] = Answer::refusal("51007");
+  ui->drag("status", {0, 220});
+  service.waitFor(kData, 2);
+  eventually([&] {
+    clock.advance(500ms);
+    return ui->shows("refreshFailed");
+  });
+}
+
+TEST_F(HomeScreenTest, TheSwitchAsksAndFollowsTheTunnel) {
+  reachHome();
+  engine.hold(kConnectorStop);
+  ui->click("switch");
+  ui->waitForText("status", "Connecting  Group a");
+  EXPECT_TRUE(ui->shows("description"));
+  acceptConnect(1);
+  EXPECT_EQ(ui->text("status"), "Connected");
+  EXPECT_TRUE(ui->shows("rates"));
+  EXPECT_EQ(preferences().selectedLocationID(), "a");
+
+  ui->drag("switch", {-60, 0});
+  ui->waitForText("status", "Disconnecting");
+  EXPECT_EQ(ui->property("switch", "isOn"), true) << "it moves only when the tunnel has gone";
+  engine.release(kConnectorStop);
+  ui->waitForText("status", "Not Connected");
+  EXPECT_EQ(ui->property("switch", "isOn"), false);
+  EXPECT_EQ(engine.count(kConnectorStart), 1);
+}
+
+TEST_F(HomeScreenTest, AChangeOfLocationKeepsItsSelectionAndADisconnectForgetsIt) {
+  reachHome();
+  finishRefresh();
+  blocs().setting.setSaveLocations(false);
+  chooseLocation("Y", "b");
+  acceptConnect(1);
+  chooseLocation("Y", "b");
+  EXPECT_EQ(status(), connected) << "the location in use is left alone";
+
+  chooseLocation("X", "c");
+  waitForStatus(disconnected);
+  clock.advance(300ms);
+  acceptConnect(2);
+  EXPECT_EQ(ui->text("locationCard/name"), "Group c");
+
+  ui->click("switch");
+  waitForStatus(disconnected);
+  clock.advance(300ms);
+  EXPECT_EQ(blocs().locations.state().selectedID, "");
+  EXPECT_EQ(ui->text("locationCard/name"), "Group a");
+}
+
+TEST_F(HomeScreenTest, ARouterRefusalBlocksThenRefreshes) {
+  reachHome();
+  finishRefresh();
+  blocs().vpn.add(UpdateError{.serverError = {"52004", "location closed"}});
+  ui->waitForText("CustomAlertDialog/content", "location closed");
+  ui->press(Qt::Key_Back);
+  ui->click("ok");
+  eventually([&] { return !blocs().vpn.state().serverError.isNotEmpty(); });
+  EXPECT_EQ(service.count(kData), 2);
+}
+
+TEST_F(HomeScreenTest, TheTwentySecondTapOnTheTitleOpensDebugging) {
+  reachHome();
+  for (int tap = 0; tap < 21; ++tap) ui->clickAt(ui->centerOf("title"));
+  EXPECT_EQ(ui->routes().size(), 1);
+  ui->clickAt(ui->centerOf("title"));
+  EXPECT_EQ(ui->routes().size(), 2);
+  EXPECT_TRUE(blocs().debug.state().debugAppModel.debugMode);
+}
+
+TEST_F(HomeScreenTest, TheInviteButtonFollowsTheAccountsPermission) {
+  auto reply = sampleReply();
+  reachHome();
+  EXPECT_FALSE(ui->shows("invite"));
+
+  reply.appConfig.inviteUrl = service.url();
+  reply.userConfig.appFunctions = {.invite = api::UserPermissions{.available = false}};
+  serve(reply);
+  finishRefresh();
+  ui->click("invite");
+  ui->waitFor("VisitorNeedRegisterDialog");
+}
+
+TEST(InviteAddress, EscapesItsValuesAndJoinsAnExistingQuery) {
+  EXPECT_EQ(inviteAddress("https://s/i", "a+b@c", "x&y#z", "fa"),
+            "https://s/i?email=a%2Bb%40c&token=x%26y%23z&lan=fa");
+  EXPECT_EQ(inviteAddress("https://s/i?v=2", "", "t", "en"), "https://s/i?v=2&email=&token=t&lan=en");
+}
+
+TEST(ConnectionView, TheFirstSubStateRuleThatAppliesWins) {
+  S::load({"en"});
+  const struct {
+    VpnState state;
+    const char* look;
+    QString subState;
+  } cases[] = {
+      {{.status = connected, .online = false, .localOnline = false}, "stalled", "Network status is abnormal"},
+      {{.status = connected, .connectError = {"X"}, .online = false},
+       "stalled",
+       S::text("connect_exception_description")},
+      {{.status = configError, .connectError = {"JP-1002"}, .localOnline = false},
+       "off",
+       "error code:JP-1002"},
+      {{.status = connecting, .connectError = {"JP-1002"}, .online = false}, "connecting", ""},
+  };
+  for (const auto& [state, look, subState] : cases) {
+    const ConnectionView view = ConnectionView::of(state, "", false);
+    EXPECT_EQ(view.look, look);
+    EXPECT_EQ(view.subState, subState);
+  }
+}
+
+TEST(LocationRow, GradesLatencyAndPrefersTheMeasuredLoad) {
+  const auto row = [](qint64 latency, const char* load = "") {
+    const LocationState state{.groupInfoMap = {{"a", {.pingValues = {latency}, .congestion = load}}}};
+    return locationRow(state, {.group = {.id = "a", .congestion = "high"}});
+  };
+  for (const auto& [latency, expected] : {std::pair{0, " good"},
+                                          {300, "300ms good"},
+                                          {301, "301ms fair"},
+                                          {500, "500ms fair"},
+                                          {501, "501ms poor"},
+                                          {999, "999ms poor"},
+                                          {1000, " poor"}}) {
+    EXPECT_EQ(row(latency)["latency"].toString() + ' ' + row(latency)["latencyGrade"].toString(), expected);
+  }
+  EXPECT_EQ(row(1, "low")["loadIcon"], "assets/images/server_idle.svg");
+  EXPECT_EQ(row(1, "")["loadIcon"], "assets/images/server_busy.svg");
+  EXPECT_EQ(row(1, "odd")["loadIcon"], "");
+}
+
+}  // namespace
+}  // namespace tarvikvpn::testing
