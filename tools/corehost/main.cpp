@@ -4,8 +4,10 @@
 
 #include <boost/asio/signal_set.hpp>
 
+#include "duvu/app/log/handler_creator.h"
 #include "duvu/common/async/asio.h"
 #include "duvu/common/async/one_shot.h"
+#include "duvu/common/log/logger.h"
 #include "duvu/common/platform/filesystem/filesystem.h"
 #include "duvu/core/instance.h"
 #include "duvu/infra/conf/serial/loader.h"
@@ -19,6 +21,15 @@ void Say(const std::string& text) {
   std::fflush(stderr);
 }
 
+// The usual logger drops lines rather than hold up traffic. Tests wait for lines, so here none is dropped.
+class PatientConsole final : public log::Handler {
+ public:
+  void Handle(const log::Message& message) override { console_->Write(message.String()); }
+
+ private:
+  const std::unique_ptr<log::Writer> console_ = log::CreateStdoutLogWriter()();
+};
+
 Result<std::unique_ptr<core::Instance>> Load(const std::string& path) {
   const std::string text = TRY(platform::ReadFile(path));
   return core::Instance::New(TRY(infra::conf::serial::LoadJSONConfig(text)));
@@ -29,6 +40,8 @@ Task<Result<>> Run(std::string path) {
   boost::asio::signal_set signals(IoContext(), SIGINT, SIGTERM);
   signals.async_wait([stop](boost::system::error_code, int number) { stop.Set(number); });
 
+  CO_TRY(app::log::RegisterHandlerCreator(app::log::Console,
+                                          [](auto&&...) { return std::make_shared<PatientConsole>(); }));
   const auto instance = CO_TRY(Load(path));
   CO_TRY(instance->Start());
   Say("ready");

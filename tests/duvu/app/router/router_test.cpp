@@ -1,3 +1,5 @@
+#include "duvu/features/routing/router.h"
+
 #include <google/protobuf/text_format.h>
 
 #include "duvu/app/router/least_load.h"
@@ -7,7 +9,6 @@
 #include "duvu/core/instance.h"
 #include "duvu/features/dns/dns.h"
 #include "duvu/features/extension/observatory.h"
-#include "duvu/features/routing/router.h"
 #include "duvu/infra/conf/serial/loader.h"
 #include "duvu/main/register.h"
 #include "tests/support/async_test.h"
@@ -63,7 +64,8 @@ struct RouterTest : testing::Test {
   }
 
   std::string Pick(Request request) {
-    const auto route = BlockOn(instance->GetFeature<features::routing::Router>()->PickRoute(std::move(request)));
+    const auto route =
+        BlockOn(instance->GetFeature<features::routing::Router>()->PickRoute(std::move(request)));
     return route ? route->OutboundTag : ErrorText(route);
   }
 
@@ -81,14 +83,18 @@ TEST_F(RouterTest, EachConditionHoldsForOneRequestAndNotForAnother) {
       {R"(user_email: ["u", ""])", {.User = "u"}, {}},
       {R"(inbound_tag: "in" networks: UDP)", {"in", net::Network::UDP}, {"in", net::Network::TCP}},
       {R"(networks: [99, 2] network_list {network: UDP})", {"", net::Network::TCP}, {"", net::Network::UDP}},
-      {R"(port_list {range {From: 1 To: 2}} port_range {From: 3 To: 3})", {.TargetPort = 2}, {.TargetPort = 3}},
+      {R"(port_list {range {From: 1 To: 2}} port_range {From: 3 To: 3})",
+       {.TargetPort = 2},
+       {.TargetPort = 3}},
       {R"(source_port_list {range {From: 5 To: 5}})", {.SourcePort = 5}, {.TargetPort = 5}},
       {kTenSlashEight + R"(cidr {ip: "\n\0\0\0" prefix: 32})", to("::ffff:10.255.255.255"), to("11.0.0.0")},
       {R"(cidr {ip: "0123456789abcdef" prefix: 0})", to("::1"), to("1.1.1.1")},
       {"geoip {reverse_match: true " + kTenSlashEight + "}", to("9.255.255.255"), {.TargetDomain = "a"}},
       {"source_" + kTenSlashEight, {.SourceIPs = {ParseAddress("10.0.0.0")}}, to("10.0.0.0")},
       {R"(protocol: "http")", {.Protocol = "http1"}, {.Protocol = "tls"}},
-      {R"(attributes {key: ":Path" value: "^/a"})", {.Attributes = {{":PATH", "/ab"}}}, {.Attributes = {{"x", "/a"}}}},
+      {R"(attributes {key: ":Path" value: "^/a"})",
+       {.Attributes = {{":PATH", "/ab"}}},
+       {.Attributes = {{"x", "/a"}}}},
   };
   for (const auto& [fields, holds, fails] : kCases) {
     VALUE_OF(Build("rule {tag: 'hit' " + fields + "}"));
@@ -107,7 +113,8 @@ TEST_F(RouterTest, RefusesWhatItCannotBuild) {
       {"balancing_rule {strategy: 'least-ping'}", "unrecognized balancer type"},
       {"balancing_rule {strategy: 'leastload'}", "message type not found"},
   };
-  for (const auto& [routing, complaint] : kCases) EXPECT_THAT(ErrorText(Build(routing)), HasSubstr(complaint));
+  for (const auto& [routing, complaint] : kCases)
+    EXPECT_THAT(ErrorText(Build(routing)), HasSubstr(complaint));
 }
 
 TEST_F(RouterTest, ANewCoreUsesItsOwnRangesForAListOfTheSameName) {
@@ -119,8 +126,9 @@ TEST_F(RouterTest, ANewCoreUsesItsOwnRangesForAListOfTheSameName) {
 }
 
 TEST_F(RouterTest, LooksADomainUpOnlyWhenItsStrategyNeedsTo) {
-  const std::string rules = "rule {tag: 'first' domain {value: 'first'}} rule {cidr {ip: 'abcd' prefix: 32}}" +
-                            ("rule {tag: 'ip' " + kTenSlashEight + "} rule {tag: 'last' domain {value: 'last'}}");
+  const std::string rules =
+      "rule {tag: 'first' domain {value: 'first'}} rule {cidr {ip: 'abcd' prefix: 32}}" +
+      ("rule {tag: 'ip' " + kTenSlashEight + "} rule {tag: 'last' domain {value: 'last'}}");
   const std::tuple<std::string, Request, std::string, int> kCases[] = {
       {"UseIp", {.TargetDomain = "x"}, kUndecided, 0},
       {"IpOnDemand", {.TargetDomain = "first"}, "first", 0},
@@ -138,7 +146,8 @@ TEST_F(RouterTest, LooksADomainUpOnlyWhenItsStrategyNeedsTo) {
 
 TEST_F(RouterTest, BalancersPickFallBackAndCanBeOverridden) {
   const auto build = [this](const std::string& fields) {
-    return Build("rule {balancing_tag: 'b' networks: Unknown} balancing_rule {tag: 'b' fallback_tag: 'f' " + fields + "}");
+    return Build("rule {balancing_tag: 'b' networks: Unknown} balancing_rule {tag: 'b' fallback_tag: 'f' " +
+                 fields + "}");
   };
   VALUE_OF(build("strategy: 'RoundRobin' outbound_selector: 'p'"));
   for (const char* tag : {"p1", "p2", "p1"}) EXPECT_EQ(Pick({}), tag);
@@ -153,7 +162,8 @@ TEST_F(RouterTest, BalancersPickFallBackAndCanBeOverridden) {
   VALUE_OF(build("strategy: 'leastping' outbound_selector: 'p'"));
   EXPECT_THAT(Pick({}), HasSubstr("balancing strategy returns empty tag"));
   const auto observatory = std::make_shared<FixedObservatory>();
-  observatory->statuses = R"(status {outbound_tag: "other" alive: true delay: 1} status {outbound_tag: "p1" delay: 2}
+  observatory->statuses =
+      R"(status {outbound_tag: "other" alive: true delay: 1} status {outbound_tag: "p1" delay: 2}
                              status {outbound_tag: "p2" alive: true delay: 3})";
   VALUE_OF(instance->AddFeature(observatory));
   EXPECT_EQ(Pick({}), "p2");
@@ -177,7 +187,8 @@ TEST(LeastLoad, KeepsTheCheapestByItsSettings) {
       {"baselines: 1 expected: 2", "a-x2.5 c"},
   };
   for (const auto& [settings, kept] : kCases) {
-    EXPECT_EQ(Join(LeastLoadSelector(FromText<StrategyLeastLoadConfig>(settings)).Select(alive), " "), kept) << settings;
+    EXPECT_EQ(Join(LeastLoadSelector(FromText<StrategyLeastLoadConfig>(settings)).Select(alive), " "), kept)
+        << settings;
   }
 }
 

@@ -11,8 +11,9 @@ using testing::ElementsAre;
 
 TEST(MatcherGroup, GivesFullThenLongestDomainThenTheRest) {
   MatcherGroup group;
-  const std::pair<Type, const char*> kPatterns[] = {{Type::Regex, "^a"},   {Type::Domain, "c"},   {Type::Substr, ".b"},
-                                                    {Type::Domain, "b.c"}, {Type::Full, "a.b.c"}, {Type::Domain, "c"}};
+  const std::pair<Type, const char*> kPatterns[] = {{Type::Regex, "^a"},   {Type::Domain, "c"},
+                                                    {Type::Substr, ".b"},  {Type::Domain, "b.c"},
+                                                    {Type::Full, "a.b.c"}, {Type::Domain, "c"}};
   for (const auto& [type, pattern] : kPatterns) group.Add(VALUE_OF(Matcher::New(type, pattern)));
   EXPECT_THAT(group.Match("a.b.c"), ElementsAre(5, 4, 2, 6, 1, 3));
   EXPECT_THAT(group.Match("xb.c"), ElementsAre(2, 6));
@@ -38,7 +39,8 @@ TEST(MphMatcherGroup, AgreesWithItsPatternsTriedOneByOne) {
     hybrid.Build();
     for (int i = 0; i < 50; ++i) {
       const std::string domain = text(7);
-      ASSERT_EQ(hybrid.Match(domain), std::ranges::any_of(each, [&](auto& one) { return one.Match(domain); }));
+      ASSERT_EQ(hybrid.Match(domain),
+                std::ranges::any_of(each, [&](auto& one) { return one.Match(domain); }));
     }
   }
 }
