@@ -12,7 +12,8 @@
 namespace duvu::protocol {
 namespace {
 
-const std::string kMore = ErrNotEnoughInfo.String();
+// Spelled out: on Windows the sentinel is made after this file's own constants.
+const std::string kMore = "not enough information for making a decision";
 
 std::string Answer(const Result<SniffHeader>& result) {
   if (result) return result->protocol + " " + result->domain;
