@@ -28,15 +28,16 @@ class StreamListener final : public Listener {
       // The connections that were accepted get their turn before more are.
       CO_TRY(co_await YieldTurn());
       if (!acceptor_.is_open()) co_return ErrClosedConnection;
-      StreamSocket::Socket socket(IoContext());
-      StreamEndpoint peer;
-      boost::system::error_code failure;
-      if (!acceptor_.accept(socket, peer, failure)) {
-        KeepFromChildren(static_cast<SocketHandle>(socket.native_handle()));
-        co_return std::make_unique<StreamSocket>(std::move(socket), FromStreamEndpoint(peer));
+      if (!next_) StartAccepting();
+      if (!next_->outcome) {
+        CO_TRY(co_await next_->waiters.Wait());
+        continue;
       }
-      if (WouldBlock(failure)) {
-        CO_TRY(co_await readable_.Wait(acceptor_, Acceptor::wait_read));
+      const auto accepted = std::move(next_);
+      const boost::system::error_code failure = *accepted->outcome;
+      if (!failure) {
+        co_return std::make_unique<StreamSocket>(std::move(accepted->socket),
+                                                 FromStreamEndpoint(accepted->peer));
       } else if (failure != boost::asio::error::connection_aborted) {
         WriteToLog(Fail("failed to accept a connection on ", local_).Base(SocketError(failure)).AtWarning());
         CO_TRY(co_await Sleep(kPauseAfterFailure));
@@ -49,14 +50,35 @@ class StreamListener final : public Listener {
   void Close() override {
     boost::system::error_code ignored;
     acceptor_.close(ignored);
+    next_.reset();
   }
 
  private:
+  // Windows cannot wait for a listener to become readable, so the accept itself runs in the background. It
+  // outlives a caller that gives up, and the next caller gets its connection.
+  struct Accepting {
+    StreamSocket::Socket socket{IoContext()};
+    StreamEndpoint peer;
+    std::optional<boost::system::error_code> outcome;
+    WaitQueue waiters;
+  };
+
+  void StartAccepting() {
+    next_ = std::make_shared<Accepting>();
+    acceptor_.async_accept(next_->socket, next_->peer, [next = next_](boost::system::error_code outcome) {
+      if (!outcome) KeepFromChildren(static_cast<SocketHandle>(next->socket.native_handle()));
+      // On Windows, Asio fills in the address but not its size.
+      if (next->peer.size() == 0) next->peer.resize(sizeof(sockaddr_in6));
+      next->outcome = outcome;
+      next->waiters.WakeAll();
+    });
+  }
+
   using Acceptor = boost::asio::basic_socket_acceptor<boost::asio::generic::stream_protocol,
                                                       boost::asio::io_context::executor_type>;
   Acceptor acceptor_{IoContext()};
   Destination local_;
-  Readiness readable_;
+  std::shared_ptr<Accepting> next_;
 };
 
 }  // namespace
