@@ -22,8 +22,10 @@ ScriptedServer::ScriptedServer() {
     QTcpSocket* socket = server_.nextPendingConnection();
     QObject::connect(socket, &QTcpSocket::readyRead, &server_, [this, socket] { serve(socket); });
   });
-  QObject::connect(&upgrader_, &QWebSocketServer::newConnection, &server_,
-                   [this] { webSocket_ = upgrader_.nextPendingConnection(); });
+  QObject::connect(&upgrader_, &QWebSocketServer::newConnection, &server_, [this] {
+    webSocket_ = upgrader_.nextPendingConnection();
+    webSocket_->setParent(&upgrader_);
+  });
 }
 
 QString ScriptedServer::url() const { return QString("http://127.0.0.1:%1").arg(port()); }
@@ -36,7 +38,6 @@ void ScriptedServer::serve(QTcpSocket* socket) {
   if (head.contains("upgrade: websocket")) {
     socket->disconnect(&server_);
     if (!acceptsWebSockets) return socket->close();
-    socket->setParent(nullptr);
     return upgrader_.handleConnection(socket);
   }
 
