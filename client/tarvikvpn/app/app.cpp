@@ -8,6 +8,7 @@
 #include "client/tarvikvpn/assets/image_providers.h"
 #include "client/tarvikvpn/dialogs/dialogs.h"
 #include "client/tarvikvpn/widget/gradient_bound_painter.h"
+#include "client/tarvikvpn/widget/gradient_pill.h"
 
 namespace tarvikvpn {
 namespace {
@@ -18,6 +19,7 @@ void prepareToolkit() {
   installFonts();
   QQuickStyle::setStyle("Basic");
   qmlRegisterType<GradientBoundPainter>("TarvikVPN", 1, 0, "GradientBoundPainter");
+  qmlRegisterType<GradientPill>("TarvikVPN", 1, 0, "GradientPill");
 }
 
 }  // namespace

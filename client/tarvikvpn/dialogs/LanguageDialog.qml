@@ -47,7 +47,13 @@ PlacodeDialog {
                             spacing: 2
 
                             AppText { Layout.fillWidth: true; text: row.text; size: 14; weight: Font.Medium }
-                            AppText { Layout.fillWidth: true; text: row.language.name; size: 12; color: Theme.secondary }
+
+                            AppText {
+                                Layout.fillWidth: true
+                                text: row.language.name
+                                size: 12
+                                color: Theme.secondary
+                            }
                         }
 
                         Rectangle {
@@ -57,7 +63,13 @@ PlacodeDialog {
                             color: row.language.current ? Theme.blue : "white"
                             border { width: row.language.current ? 0 : 2; color: Theme.line }
 
-                            Icon { anchors.centerIn: parent; visible: row.language.current; name: "check"; size: 16; color: "white" }
+                            Icon {
+                                anchors.centerIn: parent
+                                visible: row.language.current
+                                name: "check"
+                                size: 16
+                                color: "white"
+                            }
                         }
                     }
                 }

@@ -46,7 +46,15 @@ DialogFrame {
 
                 ScrollingText {
                     Layout.bottomMargin: 8
-                    label { text: root.info; size: 12; weight: Font.Medium; color: Theme.body; leftPadding: 15; rightPadding: 15 }
+
+                    label {
+                        text: root.info
+                        size: 12
+                        weight: Font.Medium
+                        color: Theme.body
+                        leftPadding: 15
+                        rightPadding: 15
+                    }
                 }
 
                 Link { objectName: "store"; text: S.upgrade_store; onClicked: root.dialog.open(root.storeUrl) }

@@ -36,7 +36,13 @@ BottomSheet {
             path: "assets/images/notice.svg"
         }
 
-        AppText { Layout.alignment: Qt.AlignHCenter; text: S.register_reminder; size: 24; weight: Font.DemiBold; color: Theme.blue }
+        AppText {
+            Layout.alignment: Qt.AlignHCenter
+            text: S.register_reminder
+            size: 24
+            weight: Font.DemiBold
+            color: Theme.blue
+        }
 
         AppText {
             Layout.fillWidth: true

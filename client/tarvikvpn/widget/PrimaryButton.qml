@@ -22,7 +22,13 @@ AppButton {
             spacing: 5
 
             AppText { id: label; text: root.text; color: "white"; size: 16; weight: Font.Medium }
-            Spinner { anchors.verticalCenter: parent.verticalCenter; visible: root.busy; size: 15; color: Theme.panel }
+
+            Spinner {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.busy
+                size: 15
+                color: Theme.panel
+            }
         }
     }
 }

@@ -67,6 +67,8 @@ Rectangle {
             onAccepted: root.accepted()
 
             Accessible.name: root.hintText
+
+            EditMenu { field: input }
         }
     }
 }

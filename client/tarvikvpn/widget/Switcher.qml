@@ -32,17 +32,16 @@ AppButton {
     implicitWidth: 170
     implicitHeight: 80
     radius: 40
-    fill: Theme.track
     onClicked: request()
 
     Accessible.role: Accessible.CheckBox
     Accessible.checked: isOn
 
-    surface.gradient: Gradient {
-        orientation: Gradient.Horizontal
-
-        GradientStop { position: 0; color: root.isOn ? root.activeStartColor : Theme.track }
-        GradientStop { position: 1; color: root.isOn ? root.activeEndColor : Theme.track }
+    GradientPill {
+        z: -2
+        anchors.fill: parent
+        from: root.isOn ? root.activeStartColor : Theme.track
+        to: root.isOn ? root.activeEndColor : Theme.track
     }
 
     DragHandler {

@@ -14,6 +14,15 @@ RowLayout {
     spacing: 8
 
     Icon { id: icon; Layout.leftMargin: root.inset; size: 20; color: Theme.ink }
-    AppText { id: label; Layout.fillWidth: true; size: 20; weight: Font.Medium; color: Theme.ink; elide: Text.ElideRight }
+
+    AppText {
+        id: label
+        Layout.fillWidth: true
+        size: 20
+        weight: Font.Medium
+        color: Theme.ink
+        elide: Text.ElideRight
+    }
+
     IconButton { objectName: "close"; Layout.rightMargin: 10; text: S.done; glyph: "x"; onClicked: root.closed() }
 }

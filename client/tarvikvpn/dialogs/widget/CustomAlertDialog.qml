@@ -32,9 +32,22 @@ DialogFrame {
         ScrollingText {
             Layout.topMargin: root.title === undefined ? 16 : 0
             Layout.bottomMargin: 8
-            label { text: root.content; size: 13; leftPadding: 8; rightPadding: 8; horizontalAlignment: Text.AlignHCenter }
+
+            label {
+                text: root.content
+                size: 13
+                leftPadding: 8
+                rightPadding: 8
+                horizontalAlignment: Text.AlignHCenter
+            }
         }
 
-        CustomFlatButton { objectName: "ok"; Layout.fillWidth: true; text: S.ok; focus: true; onClicked: root.dialog.accept() }
+        CustomFlatButton {
+            objectName: "ok"
+            Layout.fillWidth: true
+            text: S.ok
+            focus: true
+            onClicked: root.dialog.accept()
+        }
     }
 }

@@ -32,10 +32,21 @@ DialogFrame {
     contentItem: ColumnLayout {
         spacing: 8
 
-        AppText { Layout.fillWidth: true; text: root.title; size: 18; weight: Font.Medium; color: "black"; wrapMode: Text.Wrap }
+        AppText {
+            Layout.fillWidth: true
+            text: root.title
+            size: 18
+            weight: Font.Medium
+            color: "black"
+            wrapMode: Text.Wrap
+        }
 
         ScrollingText {
-            label { text: root.content; size: 16; horizontalAlignment: root.warns ? Text.AlignHCenter : Text.AlignLeft }
+            label {
+                text: root.content
+                size: 16
+                horizontalAlignment: root.warns ? Text.AlignHCenter : Text.AlignLeft
+            }
         }
 
         RowLayout {

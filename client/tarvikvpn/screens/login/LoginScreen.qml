@@ -26,7 +26,11 @@ AccountPage {
         onFocusChange: hasFocus => root.screen.setEmailFocus(hasFocus)
         onAccepted: password.input.forceActiveFocus()
 
-        ValidityMark { objectName: "emailMark"; visible: root.screen.showsEmailMark; valid: !root.screen.emailFailed }
+        ValidityMark {
+            objectName: "emailMark"
+            visible: root.screen.showsEmailMark
+            valid: !root.screen.emailFailed
+        }
     }
 
     ErrorLine {
@@ -50,7 +54,11 @@ AccountPage {
         onFocusChange: hasFocus => root.screen.setPasswordFocus(hasFocus)
         onAccepted: root.signIn()
 
-        PasswordEye { objectName: "eye"; masked: root.screen.passwordMasked; onClicked: root.screen.togglePasswordMask() }
+        PasswordEye {
+            objectName: "eye"
+            masked: root.screen.passwordMasked
+            onClicked: root.screen.togglePasswordMask()
+        }
     }
 
     ErrorLine {
@@ -94,7 +102,13 @@ AccountPage {
         }
     }
 
-    PrimaryButton { objectName: "signIn"; Layout.fillWidth: true; text: S.login; ready: root.screen.ready; onActivated: root.signIn() }
+    PrimaryButton {
+        objectName: "signIn"
+        Layout.fillWidth: true
+        text: S.login
+        ready: root.screen.ready
+        onActivated: root.signIn()
+    }
 
     Row {
         Layout.alignment: Qt.AlignHCenter

@@ -11,7 +11,15 @@ ScreenPage {
 
     color: Theme.grouped
 
-    TitleBar { id: navbar; y: 10; width: parent.width; inset: 22; glyph: "menu"; title: S.setting; onClosed: root.screen.close() }
+    TitleBar {
+        id: navbar
+        y: 10
+        width: parent.width
+        inset: 22
+        glyph: "menu"
+        title: S.setting
+        onClosed: root.screen.close()
+    }
 
     ScrollArea {
         anchors { top: navbar.bottom; bottom: parent.bottom; left: parent.left; right: parent.right }
@@ -81,10 +89,35 @@ ScreenPage {
             }
 
             SettingItemBox {
-                SettingItemPush { objectName: "contact"; glyph: "headset"; text: S.contact_us; arrow: true; onClicked: root.screen.contactUs() }
-                SettingItemPush { objectName: "faq"; glyph: "circle-question-mark"; text: S.faq; arrow: true; onClicked: root.screen.openFaq() }
-                SettingItemPush { objectName: "privacy"; glyph: "shield-check"; text: S.privacy_policy; onClicked: root.screen.openPrivacy() }
-                SettingItemPush { objectName: "terms"; glyph: "file-text"; text: S.terms_of_service; onClicked: root.screen.openTerms() }
+                SettingItemPush {
+                    objectName: "contact"
+                    glyph: "headset"
+                    text: S.contact_us
+                    arrow: true
+                    onClicked: root.screen.contactUs()
+                }
+
+                SettingItemPush {
+                    objectName: "faq"
+                    glyph: "circle-question-mark"
+                    text: S.faq
+                    arrow: true
+                    onClicked: root.screen.openFaq()
+                }
+
+                SettingItemPush {
+                    objectName: "privacy"
+                    glyph: "shield-check"
+                    text: S.privacy_policy
+                    onClicked: root.screen.openPrivacy()
+                }
+
+                SettingItemPush {
+                    objectName: "terms"
+                    glyph: "file-text"
+                    text: S.terms_of_service
+                    onClicked: root.screen.openTerms()
+                }
 
                 SettingItemPush {
                     glyph: "info"
@@ -100,14 +133,25 @@ ScreenPage {
                         onClicked: root.screen.showUpgrade()
                     }
 
-                    Rectangle { visible: root.screen.needsUpgrade; width: 5; height: 5; radius: 2.5; color: Theme.green }
+                    Rectangle {
+                        visible: root.screen.needsUpgrade
+                        width: 5
+                        height: 5
+                        radius: 2.5
+                        color: Theme.green
+                    }
                 }
             }
 
             SettingItemBox {
                 visible: !root.guest
 
-                SettingItemPush { objectName: "deleteAccount"; glyph: "trash"; text: S.delete_account; onClicked: root.screen.deleteAccount() }
+                SettingItemPush {
+                    objectName: "deleteAccount"
+                    glyph: "trash"
+                    text: S.delete_account
+                    onClicked: root.screen.deleteAccount()
+                }
             }
 
             SettingItemBox {

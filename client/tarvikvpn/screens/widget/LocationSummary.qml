@@ -23,7 +23,14 @@ RowLayout {
         Layout.rightMargin: 14
         spacing: S.isRTL ? -3 : 2
 
-        AppText { id: name; objectName: "name"; Layout.fillWidth: true; text: root.location.name; size: 16; elide: Text.ElideRight }
+        AppText {
+            id: name
+            objectName: "name"
+            Layout.fillWidth: true
+            text: root.location.name
+            size: 16
+            elide: Text.ElideRight
+        }
 
         AppText {
             Layout.fillWidth: true

@@ -28,6 +28,14 @@ Rectangle {
 
         Ripples { anchors.centerIn: parent; implicitWidth: 280; color: "white"; period: 7000 }
         Picture { anchors.centerIn: parent; width: 72; height: 81; path: "assets/images/emblem_light.svg" }
-        Picture { x: -width / 2; y: 62; width: 176; height: 24; path: "assets/images/app_title.svg"; color: "white" }
+
+        Picture {
+            x: -width / 2
+            y: 62
+            width: 176
+            height: 24
+            path: "assets/images/app_title.svg"
+            color: "white"
+        }
     }
 }

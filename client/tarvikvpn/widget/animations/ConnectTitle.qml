@@ -11,7 +11,7 @@ Column {
     property bool networkError: false
     property color color: Theme.blue
 
-    width: 235
+    width: 236
 
     Item {
         width: parent.width
@@ -27,7 +27,13 @@ Column {
             period: root.hurried ? 1800 : 4200
         }
 
-        Picture { anchors.centerIn: parent; width: 72; height: 81; path: "assets/images/emblem.svg"; color: root.color }
+        Picture {
+            anchors.centerIn: parent
+            width: 72
+            height: 81
+            path: "assets/images/emblem.svg"
+            color: root.color
+        }
     }
 
     NetworkError { visible: root.networkError }
@@ -37,6 +43,12 @@ Column {
         height: 40
         visible: !root.networkError
 
-        Picture { anchors.centerIn: parent; width: 176; height: 24; path: "assets/images/app_title.svg"; color: Theme.ink }
+        Picture {
+            anchors.centerIn: parent
+            width: 176
+            height: 24
+            path: "assets/images/app_title.svg"
+            color: Theme.ink
+        }
     }
 }

@@ -1,5 +1,6 @@
 // Rings that spread from the item's centre and fade. At rest they stand still, evenly spaced.
 import QtQuick
+import ".."
 
 Item {
     id: root
@@ -24,15 +25,15 @@ Item {
     Repeater {
         model: 3
 
-        Rectangle {
+        Picture {
             required property int index
             readonly property real age: (root.phase + index / 3) % 1
 
-            x: (root.width - width) / 2
             y: (root.height - height) / 2
-            width: root.core + age * (root.width - root.core)
+            width: root.width
             height: width
-            radius: width / 2
+            scale: (root.core + age * (width - root.core)) / width
+            path: "assets/images/disc.svg"
             color: root.color
             opacity: 0.17 * Math.min(1 - age, age * 6)
         }

@@ -1,3 +1,6 @@
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "tests/client/tarvikvpn/ui/screen_test.h"
 
 namespace tarvikvpn::testing {
@@ -74,6 +77,14 @@ TEST_F(LoginScreenTest, ShowsEachRefusalWhereItBelongs) {
   ui->click("emailErrorLink");
   EXPECT_EQ(ui->routes().size(), 2);
   EXPECT_EQ(blocs().registration.state().email, "Ada@example.org");
+}
+
+TEST_F(LoginScreenTest, PastesFromTheEditMenu) {
+  QGuiApplication::clipboard()->setText(kPassword);
+  ui->settle();
+  ui->clickAt(ui->centerOf("password"), Qt::RightButton);
+  ui->click("editMenu/paste");
+  EXPECT_EQ(blocs().login.state().password, kPassword);
 }
 
 TEST_F(LoginScreenTest, WorksByKeyboardAlone) {

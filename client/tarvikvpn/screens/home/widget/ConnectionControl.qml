@@ -43,7 +43,7 @@ ColumnLayout {
     AppText {
         objectName: "status"
         Layout.alignment: Qt.AlignHCenter
-        Layout.preferredWidth: 235
+        Layout.preferredWidth: 236
         Layout.preferredHeight: 28
         Layout.topMargin: 4
         text: root.connection.status

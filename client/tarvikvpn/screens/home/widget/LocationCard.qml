@@ -24,7 +24,15 @@ AppButton {
         LayoutMirroring.childrenInherit: true
 
         Icon { id: icon; anchors.verticalCenter: parent.verticalCenter; size: 12; color: Theme.secondary }
-        AppText { id: number; objectName: parent.objectName + "Number"; text: parent.rate.number; size: 12; weight: Font.DemiBold }
+
+        AppText {
+            id: number
+            objectName: parent.objectName + "Number"
+            text: parent.rate.number
+            size: 12
+            weight: Font.DemiBold
+        }
+
         AppText { text: parent.rate.unit; size: 12; color: Theme.secondary }
     }
 
@@ -58,7 +66,13 @@ AppButton {
                 spacing: 12
 
                 Rate { objectName: "upload"; glyph: "arrow-up"; color: "#0EBE7F"; rate: root.connection.upload }
-                Rate { objectName: "download"; glyph: "arrow-down"; color: "#DE2910"; rate: root.connection.download }
+
+                Rate {
+                    objectName: "download"
+                    glyph: "arrow-down"
+                    color: "#DE2910"
+                    rate: root.connection.download
+                }
             }
         }
 

@@ -31,7 +31,13 @@ ScrollArea {
             visible: root.phase === "failed"
             spacing: 2
 
-            Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "circle-alert"; size: 18; color: Theme.red }
+            Icon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "circle-alert"
+                size: 18
+                color: Theme.red
+            }
+
             AppText { objectName: "refreshFailed"; text: S.refresh_fail; size: 12; color: Theme.secondary }
         }
     }

@@ -31,7 +31,13 @@ Column {
         contentItem: RowLayout {
             spacing: 0
 
-            Icon { name: Theme.forwardGlyph; size: 18; color: "#8A000000"; rotation: root.openness * (S.isRTL ? -90 : 90) }
+            Icon {
+                name: Theme.forwardGlyph
+                size: 18
+                color: "#8A000000"
+                rotation: root.openness * (S.isRTL ? -90 : 90)
+            }
+
             CountryFlag { Layout.leftMargin: 8; path: root.row.flag }
 
             AppText {

@@ -13,7 +13,13 @@ RowLayout {
 
     spacing: 5
 
-    Icon { Layout.alignment: Qt.AlignTop; Layout.leftMargin: 4; name: "circle-alert"; size: S.isRTL ? 16 : 14; color: Theme.red }
+    Icon {
+        Layout.alignment: Qt.AlignTop
+        Layout.leftMargin: 4
+        name: "circle-alert"
+        size: S.isRTL ? 16 : 14
+        color: Theme.red
+    }
 
     Flow {
         id: flow

@@ -20,6 +20,12 @@ Item {
         }
 
         AdLoading { Layout.alignment: Qt.AlignHCenter; Layout.topMargin: 90 }
-        AppText { Layout.alignment: Qt.AlignHCenter; Layout.topMargin: 10; text: `   ${S.loading}...`; color: Theme.blue }
+
+        AppText {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 10
+            text: `   ${S.loading}...`
+            color: Theme.blue
+        }
     }
 }
