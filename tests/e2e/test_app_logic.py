@@ -1,0 +1,75 @@
+"""The app's logic without a window, between the development service and the real engine."""
+
+import json
+import os
+import subprocess
+from pathlib import Path
+
+from harness import PATIENCE, eventually, free_port
+from harness.processes import our_program
+
+from tools.devservice.accounts import API, DEMO_EMAIL, DEMO_PASSWORD, digest
+
+
+class App:
+    """Runs headless_app on a profile in `folder`. Leaving `with` ends it, which must go well."""
+
+    def __init__(self, folder, *api_urls):
+        self.log_path = folder / "app.log"
+        environment = os.environ | {
+            "TARVIK_API_BASE_URLS": ",".join(api_urls),
+            "TARVIK_NETWORK_CHECK_URLS": api_urls[-1] + "/ping",
+            "TARVIK_DATA_DIR": str(folder / "data"),
+            "TARVIK_PROFILE_DIR": str(folder / "profile"),
+            "QT_LOGGING_RULES": "tarvik.debug=true",
+        }
+        with self.log_path.open("a") as log:
+            self._process = subprocess.Popen(our_program("headless_app"), env=environment, text=True,
+                                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self._process.communicate(timeout=PATIENCE)
+        print(self.log_path.read_text())
+        assert self._process.returncode == 0
+
+    def tell(self, command="state"):
+        """The app's state right after the command."""
+        print(command, file=self._process.stdin, flush=True)
+        return json.loads(self._process.stdout.readline())
+
+    def wait_until(self, condition):
+        return eventually(lambda: condition(state := self.tell()) and state)
+
+    def sign_in(self):
+        self.tell(f"login {DEMO_EMAIL} {DEMO_PASSWORD}")
+        return self.wait_until(lambda state: state["latencies"] and all(state["latencies"].values()))
+
+    def engine_pid(self):
+        return int(Path(f"/proc/{self._process.pid}/task/{self._process.pid}/children").read_text())
+
+
+def assert_nothing_leaks(service, folder, *more_secrets):
+    told = json.dumps(service.logs.items)
+    told += "".join(path.read_text(errors="replace") for path in folder.rglob("*") if path.is_file())
+    for secret in (DEMO_PASSWORD, digest(DEMO_PASSWORD), *service.accounts.sessions, *more_secrets):
+        assert secret not in told
+
+
+def test_signs_in_past_a_dead_server_and_restarts_from_its_cache(service, tmp_path):
+    dead = f"http://127.0.0.1:{free_port()}"
+    with App(tmp_path, dead, service.url) as app:
+        assert app.tell()["route"] == "/login"
+        latencies = app.sign_in()["latencies"]
+        assert latencies["tokyo"] >= 342
+        engine = Path(f"/proc/{app.engine_pid()}")
+    assert not engine.exists()
+
+    with App(tmp_path, dead, service.url) as app:
+        state = app.wait_until(lambda state: state["latencies"])
+        assert (state["route"], state["username"]) == ("/adSplash", DEMO_EMAIL)
+        assert state["latencies"].keys() == latencies.keys()
+    assert len(service.requests(API + "/login")) == 1
+    assert_nothing_leaks(service, tmp_path)
