@@ -3,6 +3,7 @@
 #include "ostrel_sdk/proxy/scripts/host/loop_host.h"
 #include "ostrel_sdk/proxy/scripts/interpreter/script.h"
 #include "ostrel_sdk/proxy/scripts/script2.h"
+#include "ostrel_sdk/utils/free_memory.h"
 
 namespace ostrel {
 
@@ -11,7 +12,9 @@ Result<NodePicker> MakeNodePicker(const std::string& script_source, std::stop_to
   if (script_source.empty()) return GetProxyServerNodes2;
   auto script = std::make_shared<Script>(TRY(Script::Load(script_source, scripts::NewLoopHost(), stop)));
   return [script](std::vector<ProxyServerNode> nodes, int64_t count, std::stop_token stop) {
-    return std::move(*script).GetProxyServerNodes(nodes, count, stop);
+    auto ordered = std::move(*script).GetProxyServerNodes(nodes, count, stop);
+    ReleaseFreeMemory();
+    return ordered;
   };
 }
 
