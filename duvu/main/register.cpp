@@ -9,6 +9,7 @@
 #include "duvu/app/proxyman/outbound/manager.h"
 #include "duvu/app/router/router.h"
 #include "duvu/app/stats/manager.h"
+#include "duvu/common/xudp/globalid/global_id.h"
 #include "duvu/main/formats/formats.h"
 #include "duvu/proxy/blackhole/blackhole.h"
 #include "duvu/proxy/dokodemo/dokodemo.h"
@@ -31,6 +32,7 @@ void RegisterEach() {
   app::router::Register();
   app::stats::Register();
 
+  xudp::LoadSettings();
   main::formats::Register();
 
   proxy::blackhole::Register();

@@ -35,8 +35,9 @@ Result<std::unique_ptr<Receiver>> Receiver::New(const Context& ctx, const core::
   receiver->tag_ = config.tag();
   receiver->sniffing_ = SniffingOf(settings);
   receiver->counters_ = InboundCounters(instance, config.tag());
-  receiver->dispatcher_ = instance.GetFeature<proxy::Dispatcher>();
-  if (!receiver->dispatcher_) return Fail("an inbound needs a dispatcher");
+  auto* dispatcher = instance.GetFeature<proxy::Dispatcher>();
+  if (!dispatcher) return Fail("an inbound needs a dispatcher");
+  receiver->dispatcher_.emplace(*dispatcher);
   if (settings.has_listen()) {
     const net::Address address = TRY(net::AsAddress(settings.listen()));
     receiver->address_ = address == net::DomainAddress("localhost") ? net::kLocalHostIP : address;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "duvu/app/proxyman/counters.h"
+#include "duvu/common/mux/server.h"
 #include "duvu/proxy/proxy.h"
 #include "duvu/transport/internet/memory_settings.h"
 
@@ -41,7 +42,7 @@ class Receiver {
   transport::internet::MemoryStreamConfig stream_;
   session::SniffingRequest sniffing_;
   TrafficCounters counters_;
-  proxy::Dispatcher* dispatcher_ = nullptr;
+  std::optional<mux::Server> dispatcher_;
   std::shared_ptr<proxy::Inbound> proxy_;
   bool closed_ = false;
   TaskGroup connections_;

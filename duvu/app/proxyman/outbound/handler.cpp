@@ -34,9 +34,8 @@ void Finish(const Context& ctx, const transport::Link& link, const Result<>& out
       outcome.error().Is(ErrCanceled)) {
     link.Writer->Close();
   } else {
-    const Error failure = Fail("failed to process outbound traffic").Base(outcome.error());
-    session::SubmitOutboundErrorToOriginator(ctx, failure);
-    WriteToLog(failure, ctx);
+    session::SubmitOutboundErrorToOriginator(ctx, outcome.error());
+    WriteToLog(outcome.error(), ctx);
     link.Writer->Interrupt();
   }
   link.Reader->Interrupt();
@@ -70,15 +69,30 @@ Result<> Handler::Configure(const Context& ctx, const SenderConfig& sender) {
     stream.mutable_socket_settings()->set_dialer_proxy(next);
   }
   stream_ = TRY(Wrap(internet::ToMemoryStreamConfig(ctx, stream), "failed to parse stream settings"));
+  if (sender.multiplex_settings().enabled()) {
+    multiplexer_.emplace(sender.multiplex_settings(), std::bind_front(&Handler::CarryMultiplexed, this));
+  }
   return {};
 }
 
 Task<> Handler::Dispatch(Context ctx, transport::Link link) {
   if (ctx.Outbound) HideOverride(*ctx.Outbound, link);
-  Finish(ctx, link, co_await proxy_->Process(ctx, link, *this));
+  if (multiplexer_ && ctx.Outbound && ctx.Outbound->Target.IsValid()) {
+    const Result<bool> taken = multiplexer_->Dispatch(ctx, link);
+    if (!taken) co_return Finish(ctx, link, Wrap(taken, "failed to process mux outbound traffic").error());
+    if (*taken) co_return;
+  }
+  Finish(ctx, link, Wrap(co_await proxy_->Process(ctx, link, *this), "failed to process outbound traffic"));
+}
+
+Task<Result<>> Handler::CarryMultiplexed(transport::Link link) {
+  Context ctx = instance_->BaseContext();
+  ctx.Outbound = std::make_shared<session::Outbound>(session::Outbound{.Target = mux::MarkerDestination()});
+  return proxy_->Process(std::move(ctx), std::move(link), *this);
 }
 
 Result<> Handler::Close() {
+  multiplexer_.reset();
   if (!std::exchange(closed_, true) && proxy_) proxy_->Close();
   stream_dialer_.reset();
   return {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "duvu/app/proxyman/counters.h"
+#include "duvu/app/proxyman/outbound/multiplexer.h"
 #include "duvu/features/outbound/outbound.h"
 #include "duvu/proxy/proxy.h"
 #include "duvu/transport/internet/transport.h"
@@ -26,6 +27,7 @@ class Handler final : public features::outbound::Handler, public transport::inte
 
  private:
   Result<> Configure(const Context& ctx, const SenderConfig& sender);
+  Task<Result<>> CarryMultiplexed(transport::Link link);
   // The outbound that this one dials through; empty for none.
   std::string NextTag() const;
   Result<> CheckChain() const;
@@ -39,6 +41,8 @@ class Handler final : public features::outbound::Handler, public transport::inte
   std::shared_ptr<transport::internet::StreamDialer> stream_dialer_;
   bool closed_ = false;
   std::shared_ptr<proxy::Outbound> proxy_;
+  // None unless multiplexing is enabled. Its connections use the protocol, so it goes first.
+  std::optional<Multiplexer> multiplexer_;
 };
 
 }  // namespace duvu::app::proxyman::outbound
