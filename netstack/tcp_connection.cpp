@@ -43,7 +43,8 @@ net::ConnectionPtr TcpConnection::Accepted(tcp_pcb* pcb, size_t window) {
   return connection;
 }
 
-Task<Result<net::ConnectionPtr>> TcpConnection::Connect(tcp_pcb* pcb, net::Destination remote, size_t window) {
+Task<Result<net::ConnectionPtr>> TcpConnection::Connect(tcp_pcb* pcb, net::Destination remote,
+                                                        size_t window) {
   std::unique_ptr<TcpConnection> connection(new TcpConnection(pcb, window));
   const ip_addr_t address = ToLwip(remote.Address.IP());
   const auto on_connected = [](void* self, tcp_pcb*, err_t) -> err_t {

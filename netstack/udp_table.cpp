@@ -102,8 +102,8 @@ void UdpTable::Input(const Packet& packet) {
   if (known != flows_.end()) return known->second->Receive(from, to, payload);
 
   if (!options_.Accept || flows_.size() >= kMostFlows) return;
-  auto flow = std::make_unique<Flow>(*this, key, to, from,
-                                     per_source ? Flow::Varies::Local : Flow::Varies::Neither);
+  auto flow =
+      std::make_unique<Flow>(*this, key, to, from, per_source ? Flow::Varies::Local : Flow::Varies::Neither);
   flow->Receive(from, to, payload);
   options_.Accept(std::move(flow));
 }

@@ -1,0 +1,50 @@
+#include "ostrel_sdk/ostrel-win-sdk/tun/netsh_tools.h"
+
+#include <re2/re2.h>
+
+#include "duvu/common/text/strings.h"
+
+namespace ostrel {
+
+Task<Result<DefaultRoute>> NetshTools::FindDefaultRoute() {
+  // Neither an "On-link" route nor a line of the persistent table matches.
+  static const RE2 kRoute(R"(\b0\.0\.0\.0\s+0\.0\.0\.0\s+(\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3})\s+)"
+                          R"((\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3})\s+(\d+)\b)",
+                          RE2::Latin1);
+  const std::string table = CO_TRY(co_await run_({"route", "print", "-4"}));
+  Result<DefaultRoute> best = ErrNoDefaultRoute;
+  int64_t best_metric = 0;
+  for (const std::string_view line : Split(table, '\n')) {
+    DefaultRoute route;
+    int64_t metric;
+    if (!RE2::PartialMatch(line, kRoute, &route.gateway, &route.local_ip, &metric)) continue;
+    if (best && metric >= best_metric) continue;
+    best = std::move(route);
+    best_metric = metric;
+  }
+  co_return best;
+}
+
+Task<Result<bool>> NetshTools::HasAdapter(const Tun2SocksStartOptions& options) {
+  co_return CO_TRY(co_await run_({"netsh", "interface", "show", "interface"})).contains(options.tunName);
+}
+
+Task<Result<>> NetshTools::Configure(const Tun2SocksStartOptions& options) {
+  CO_TRY(co_await run_({"netsh", "interface", "ipv4", "set", "address", options.tunName, "static",
+                        options.tunIp, "255.255.255.0", options.tunGateway, "3"}));
+  CO_TRY(co_await run_({"netsh", "interface", "ipv4", "add", "dns", options.tunName, options.tunDns}));
+  co_return {};
+}
+
+Task<Result<bool>> NetshTools::IsConfigured(const Tun2SocksStartOptions& options) {
+  const auto address =
+      CO_TRY(co_await run_({"netsh", "interface", "ipv4", "show", "address", options.tunName}));
+  const auto dns = CO_TRY(co_await run_({"netsh", "interface", "ipv4", "show", "dns", options.tunName}));
+  co_return address.contains(options.tunIp) && dns.contains(options.tunDns);
+}
+
+Task<> NetshTools::RemoveRoutes(const Tun2SocksStartOptions& options) {
+  (void)co_await run_({"route", "delete", "0.0.0.0", options.tunGateway});
+}
+
+}  // namespace ostrel

@@ -1,0 +1,19 @@
+#include "ostrel_sdk/ostrel-win-sdk/tun/network_tools.h"
+
+#include "duvu/common/async/off_loop.h"
+#include "duvu/common/platform/process/process.h"
+
+namespace ostrel {
+
+Task<Result<std::string>> ExecCommand(Command command) {
+  return OffLoop([command = std::move(command)]() -> Result<std::string> {
+    const platform::ProcessOutcome outcome =
+        TRY(platform::RunProcess(SystemToolPath(command.front()), {command.begin() + 1, command.end()}));
+    if (outcome.exit_code != 0) return Fail("exit status ", outcome.exit_code);
+    return outcome.output + outcome.errors;
+  });
+}
+
+Task<Result<DefaultRoute>> GetLocalIpAndGateway() { return SystemNetworkTools().FindDefaultRoute(); }
+
+}  // namespace ostrel

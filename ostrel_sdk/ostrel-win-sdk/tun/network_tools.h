@@ -1,0 +1,39 @@
+// The system's own programs for addresses and routes. They get every value as an argument of its own, and no
+// shell is involved.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "ostrel_sdk/ostrel-win-sdk/tun/default_route.h"
+#include "ostrel_sdk/ostrel-win-sdk/tun/options.h"
+
+namespace ostrel {
+
+// A tool's bare name, then its arguments.
+using Command = std::vector<std::string>;
+using CommandRunner = std::function<Task<Result<std::string>>(Command)>;
+
+// All that the tool wrote. An exit status other than 0 is a failure.
+Task<Result<std::string>> ExecCommand(Command command);
+
+class NetworkTools {
+ public:
+  virtual ~NetworkTools() = default;
+
+  virtual Task<Result<DefaultRoute>> FindDefaultRoute() = 0;
+
+  virtual Task<Result<bool>> HasAdapter(const Tun2SocksStartOptions& options) = 0;
+  // Gives the adapter its address, and sends the machine's traffic into it.
+  virtual Task<Result<>> Configure(const Tun2SocksStartOptions& options) = 0;
+  virtual Task<Result<bool>> IsConfigured(const Tun2SocksStartOptions& options) = 0;
+  // Undoes what does not vanish with the adapter. It may well be gone already, so nothing can fail.
+  virtual Task<> RemoveRoutes(const Tun2SocksStartOptions& options) = 0;
+};
+
+// Each system has its own of these two.
+NetworkTools& SystemNetworkTools();
+// Looks only in the system's own directories: the engine runs with high rights.
+std::string SystemToolPath(const std::string& name);
+
+}  // namespace ostrel
