@@ -1,9 +1,9 @@
-#include "duvu/common/encoding/hex.h"
 #include "duvu/common/text/strings.h"
 #include "duvu/proxy/socks/client_handshake.h"
 #include "duvu/proxy/socks/server_session.h"
 #include "duvu/proxy/socks/udp.h"
 #include "tests/support/async_test.h"
+#include "tests/support/hex.h"
 #include "tests/support/scripted_io.h"
 
 namespace duvu::proxy::socks {
@@ -11,11 +11,6 @@ namespace {
 
 using namespace test;
 using testing::HasSubstr;
-
-std::string Raw(std::string hex) {
-  std::erase(hex, ' ');
-  return std::string(AsText(Must(encoding::DecodeHex(hex))));
-}
 
 const net::Destination kTarget = net::TCPDestination(net::DomainAddress("a"), 80);
 
@@ -48,14 +43,14 @@ CO_TEST(ServerSession, AnswersEachKindOfRequest) {
     ServerSession session{.Gateway = net::TCPDestination(net::kLocalHostIP, 1080)};
     if (c.password)
       session.HasAccount = [](auto& name, auto& password) { return name == "u" && password == "p"; };
-    ScriptedReader source({Raw(c.request) + "early"});
+    ScriptedReader source({FromHex(c.request) + "early"});
     buf::BufferedReader in(source);
     RecordingWriter out;
     const auto request = co_await session.Handshake(in, out);
     EXPECT_THAT(request ? Concat(request->Destination(), " ", request->User ? request->User->Email : "")
                         : ErrorText(request),
                 HasSubstr(c.outcome));
-    EXPECT_EQ(Join(out.writes, ""), Raw(c.replies)) << c.outcome;
+    EXPECT_EQ(Join(out.writes, ""), FromHex(c.replies)) << c.outcome;
     if (request) EXPECT_EQ(in.Held().String(), "early");
   }
 }
@@ -70,7 +65,7 @@ CO_TEST(ClientHandshake, ReportsEachRefusal) {
   };
   for (const auto& [password, replies, outcome] : kCases) {
     const MemoryAccount account("u", password);
-    ScriptedReader source({Raw(replies)});
+    ScriptedReader source({FromHex(replies)});
     buf::BufferedReader in(source);
     RecordingWriter out;
     EXPECT_THAT(ErrorText(co_await ClientHandshake(kTarget, &account, in, out)), HasSubstr(outcome));
@@ -78,8 +73,8 @@ CO_TEST(ClientHandshake, ReportsEachRefusal) {
 }
 
 CO_TEST(Datagrams, ThatAreMalformedOrTooLargeCostOnlyThemselves) {
-  ScriptedReader source(
-      {Raw("00000001"), Raw("000001 030161 0050 78"), Raw("000000 09"), Raw("000000 030161 0050 79")});
+  ScriptedReader source({FromHex("00000001"), FromHex("000001 030161 0050 78"), FromHex("000000 09"),
+                         FromHex("000000 030161 0050 79")});
   const buf::Buffer datagram = CO_VALUE_OF(co_await UDPReader(source).ReadMultiBuffer()).SplitFirst();
   EXPECT_EQ(Concat(*datagram.UDP, " ", datagram.String()), "udp:a:80 y");
 
@@ -88,7 +83,7 @@ CO_TEST(Datagrams, ThatAreMalformedOrTooLargeCostOnlyThemselves) {
   datagrams.Append(buf::Buffer::FromBytes(AsBytes("x"))).UDP = net::UDPDestination(net::kLocalHostIP, 53);
   datagrams.Append(buf::Buffer::FromBytes(AsBytes("y")));
   CO_VALUE_OF(co_await UDPWriter(out, kTarget).WriteMultiBuffer(std::move(datagrams)));
-  EXPECT_EQ(Join(out.writes, ""), Raw("000000 017f000001 0035 78  000000 030161 0050 79"));
+  EXPECT_EQ(Join(out.writes, ""), FromHex("000000 017f000001 0035 78  000000 030161 0050 79"));
 }
 
 }  // namespace
