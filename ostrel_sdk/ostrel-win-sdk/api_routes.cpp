@@ -4,6 +4,7 @@
 
 #include "duvu/common/platform/platform.h"
 #include "duvu/core/instance.h"
+#include "ostrel_sdk/ostrel-win-sdk/tun/default_route.h"
 #include "ostrel_sdk/utils/free_ports.h"
 
 namespace ostrel {
@@ -64,8 +65,13 @@ Answer StartConnector(ApiCall call) {
   auto body = DecodeBody<ConnectBody>(call.request);
   if (!body) co_return Refusal(kUnprocessable, body.error().String());
 
+  // The core's own connections must leave through the physical network, not through the adapter.
+  const auto route = co_await GetLocalIpAndGateway();
+  // Asked only now: another request may have started an attempt during that wait.
   if (call.services.connector.IsRunning() || call.services.proxy.IsRunning())
     co_return Refusal(200, "already running");
+  if (!route) co_return Refusal(200, fmt::format("get local ip failed, error:\"{}\"", route.error()));
+  body->sendThrough = route->local_ip;
 
   platform::OverrideEnv("DUVU_LOCATION_ASSET", body->assetDir);
   co_return Outcome(co_await call.services.connector.Start(body->startId, call.events, *body),
@@ -102,6 +108,16 @@ Answer StopDownloader(ApiCall call) {
   co_return {};
 }
 
+Answer StartTun(ApiCall call) {
+  return WithBody<Tun2SocksStartOptions>(
+      call, kServiceFailure, [call](auto options) { return call.services.tun.Start(std::move(options)); });
+}
+
+Answer StopTun(ApiCall call) {
+  co_await call.services.tun.Stop();
+  co_return {};
+}
+
 Answer StartLogger(ApiCall call) {
   return WithBody<LoggerServiceStartOptions>(
       call, kServiceFailure, [call](auto options) { return call.services.logger.Start(std::move(options)); });
@@ -128,6 +144,8 @@ ApiRoute FindApiRoute(std::string_view path) {
       {"/api/geo_file_downloader_start", StartDownloader},
       {"/api/geo_file_downloader_info", DownloaderInfo},
       {"/api/geo_file_downloader_stop", StopDownloader},
+      {"/api/tun2socks_start", StartTun},
+      {"/api/tun2socks_stop", StopTun},
       {"/api/logger_service_start", StartLogger},
       {"/api/logger_service_add_log", AddLog},
   };

@@ -38,6 +38,7 @@ Task<int> Serve(const CommandLine& line, Services& services, HttpServer& server)
     LogLine(fmt::format("http server listen failed, error:\"{}\"", served.error()));
     co_return EXIT_FAILURE;
   }
+  co_await services.tun.Stop();
   co_await services.logger.Stop();
   LogLine("app exit");
   co_return EXIT_SUCCESS;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ostrel_sdk/geo/geo_file_downloader.h"
+#include "ostrel_sdk/ostrel-win-sdk/tun/tun2socks.h"
 #include "ostrel_sdk/proxy/proxy_connector.h"
 #include "ostrel_sdk/proxy/proxy_group_stat_monitor.h"
 #include "ostrel_sdk/proxy/proxy_service.h"
@@ -15,6 +16,7 @@ struct Services {
   ProxyGroupStatMonitor monitor{"ProxyGroupStatMonitor"};
   GeoFileDownloader downloader{"GeoFileDownloader"};
   LoggerService logger{"LoggerService"};
+  Tun2Socks tun{"Tun2Socks"};
 };
 
 }  // namespace ostrel

@@ -62,7 +62,7 @@ def test_an_idle_engine_answers_every_query_and_stop(engine):
     assert engine.call("query_proxy_network_status") == 0
     assert engine.call("geo_file_downloader_info") == []
     assert len(set(engine.call("get_free_ports", {"COUNT": 3})["ports"])) == 3
-    for service in ("proxy_connector", "proxy_group_stat_monitor", "geo_file_downloader"):
+    for service in ("proxy_connector", "proxy_group_stat_monitor", "geo_file_downloader", "tun2socks"):
         assert engine.post(f"{service}_stop") == (200, {"success": True})
     assert "Stop()" not in engine.log()
 
@@ -76,7 +76,7 @@ def test_refusals(engine):
     for body in ({"count": 0}, {"count": 11}, {"count": "3"}, None):
         assert engine.refusal("get_free_ports", body) == (422, "invalid params")
     for route, status in (("proxy_group_stat_monitor_start", 422), ("geo_file_downloader_start", 422),
-                          ("logger_service_start", 500)):
+                          ("tun2socks_start", 500), ("logger_service_start", 500)):
         assert engine.refusal(route, {}) == (status, "invalid options")
         assert engine.refusal(route, [])[0] == 422
 
