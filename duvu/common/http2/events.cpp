@@ -40,8 +40,8 @@ struct Session::Events {
     return 0;
   }
 
-  static int FieldReceived(nghttp2_session*, const nghttp2_frame* frame, const uint8_t* name, size_t name_size,
-                           const uint8_t* value, size_t value_size, uint8_t, void* self) {
+  static int FieldReceived(nghttp2_session*, const nghttp2_frame* frame, const uint8_t* name,
+                           size_t name_size, const uint8_t* value, size_t value_size, uint8_t, void* self) {
     const StatePtr stream = Find(self, frame->hd.stream_id);
     if (!stream) return 0;
     stream->fields_size += name_size + value_size + kFieldOverhead;
@@ -129,7 +129,8 @@ struct Session::Events {
 nghttp2_session* Session::NewEngine(Session& session) {
   nghttp2_session_callbacks* callbacks = nullptr;
   nghttp2_option* option = nullptr;
-  Require(nghttp2_session_callbacks_new(&callbacks) == 0 && nghttp2_option_new(&option) == 0, "out of memory");
+  Require(nghttp2_session_callbacks_new(&callbacks) == 0 && nghttp2_option_new(&option) == 0,
+          "out of memory");
   nghttp2_session_callbacks_set_on_begin_headers_callback(callbacks, Events::HeadersBegin);
   nghttp2_session_callbacks_set_on_header_callback(callbacks, Events::FieldReceived);
   nghttp2_session_callbacks_set_on_frame_recv_callback(callbacks, Events::FrameReceived);
@@ -140,7 +141,8 @@ nghttp2_session* Session::NewEngine(Session& session) {
   nghttp2_option_set_no_closed_streams(option, 1);
 
   nghttp2_session* engine = nullptr;
-  const auto create = session.role_ == Role::kClient ? nghttp2_session_client_new2 : nghttp2_session_server_new2;
+  const auto create =
+      session.role_ == Role::kClient ? nghttp2_session_client_new2 : nghttp2_session_server_new2;
   Require(create(&engine, callbacks, &session, option) == 0, "out of memory");
   nghttp2_option_del(option);
   nghttp2_session_callbacks_del(callbacks);

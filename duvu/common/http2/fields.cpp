@@ -22,7 +22,8 @@ uint8_t* Raw(std::string& text) { return reinterpret_cast<uint8_t*>(text.data())
 
 FieldList::FieldList(const RequestHead& head) {
   fields_ = {{":method", head.method}, {":authority", head.authority}};
-  if (head.method != "CONNECT") fields_.insert(fields_.end(), {{":scheme", head.scheme}, {":path", head.path}});
+  if (head.method != "CONNECT")
+    fields_.insert(fields_.end(), {{":scheme", head.scheme}, {":path", head.path}});
   Add(head.header);
 }
 

@@ -108,7 +108,8 @@ void Session::Close() {
   if (failure_) return;
   if (!writing_) {
     nghttp2_submit_goaway(engine_.get(), NGHTTP2_FLAG_NONE,
-                          nghttp2_session_get_last_proc_stream_id(engine_.get()), NGHTTP2_NO_ERROR, nullptr, 0);
+                          nghttp2_session_get_last_proc_stream_id(engine_.get()), NGHTTP2_NO_ERROR, nullptr,
+                          0);
     if (const auto last = NextBatch()) connection_->CloseAfter(AsBytes(last->String()));
   }
   End(ErrClosedConnection);
@@ -129,7 +130,9 @@ void Session::End(const Error& reason) {
   request_arrived_.WakeAll();
 }
 
-bool Session::TakesRequests() const { return Alive() && nghttp2_session_check_request_allowed(engine_.get()); }
+bool Session::TakesRequests() const {
+  return Alive() && nghttp2_session_check_request_allowed(engine_.get());
+}
 
 bool Session::Full() const {
   return streams_.size() >=
