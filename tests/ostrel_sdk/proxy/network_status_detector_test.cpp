@@ -14,7 +14,7 @@ using testing::IsEmpty;
 struct NetworkStatusDetector : testing::Test, WatchedNetwork {
   NetworkStatusDetector() {
     tasks.Spawn(
-        CheckNetworkStatusRoutine({.interval = 3, .checkUrls = "a,,b", .checkProxyUrl = "p"}, *this, log));
+        CheckNetworkStatusRoutine({.interval = 3600, .checkUrls = "a,,b", .checkProxyUrl = "p"}, *this, log));
   }
 
   int64_t DirectDownlink() const override { return direct; }
@@ -27,8 +27,8 @@ struct NetworkStatusDetector : testing::Test, WatchedNetwork {
 
   Task<> Ticks(int count) {
     probed.clear();
-    co_await test::Settle();
-    co_await test::AdvanceClock(count * 3s + 1ms);
+    // Real time passes too, so the ticks are long and the clock stops well after the last one.
+    co_await test::AdvanceClock(count * 1h + 1min);
   }
 
   int64_t direct = 0;
