@@ -8,7 +8,7 @@ import subprocess
 import pytest
 from harness import eventually, free_port
 from harness.engine import Engine
-from harness.processes import curl
+from harness.processes import RUNNER, curl
 
 from tools.devservice import DevService, Reply, failure, success
 from tools.devservice.nodes import freedom_outbound, node, template
@@ -87,6 +87,7 @@ def test_router_failures_have_their_codes(engine, service, options):
     assert (result["errorCode"], result["errorMessage"]) == ("100000000000", "invalid type, key:fetchCount")
 
 
+@pytest.mark.skipif(bool(RUNNER), reason="Windows takes its trusted authorities from its own store")
 def test_a_router_over_https_must_prove_its_name(options, tmp_path, certificate):
     tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     tls.load_cert_chain(certificate.cert, certificate.key)

@@ -7,7 +7,7 @@ import subprocess
 import pytest
 from harness import PATIENCE, connect, eventually
 from harness.engine import Engine
-from harness.processes import our_program
+from harness.processes import RUNNER, our_program
 
 JSON = {"Content-Type": "application/json"}
 
@@ -20,7 +20,7 @@ def run(*arguments):
     (["--v"], 0, rb"ostrel_sdk 1\.0\.0\r\n", b""),
     ([], 0, b"", b"invalid arguments, http_addr empty"),
     (["-v=false", "--", "-http_addr", "127.0.0.1:0"], 0, b"", b"http_addr empty"),
-    (["-h"], 0, rb"Usage of ostrelsdk:\n.*\n  ostrelsdk -http_addr 127.0.0.1:8600      # http listen address\n.*", b""),
+    (["-h"], 0, rb"Usage of (ostrelsdk\S*):\n.*\n  \1 -http_addr 127.0.0.1:8600      # http listen address\n.*", b""),
     (["-V"], 2, b"Usage of .*", b"-V"),
     (["-http_addr"], 2, b"Usage of .*", b"-http_addr"),
     (["-parent_process_id=x"], 2, b"Usage of .*", b"-parent_process_id"),
@@ -46,8 +46,9 @@ def test_exit_answers_and_then_ends_the_process(engine):
 
 
 def test_ends_with_its_parent(tmp_path):
-    with subprocess.Popen(["cat"], stdin=subprocess.PIPE) as parent:
-        with Engine(tmp_path, "-parent_process_id", str(parent.pid)) as engine:
+    command = our_program("wine_parent") if RUNNER else ["sh", "-c", "echo $$; exec cat"]
+    with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE) as parent:
+        with Engine(tmp_path, "-parent_process_id", int(parent.stdout.readline())) as engine:
             parent.stdin.close()
             assert engine.wait() == 0
             assert "parent process finish" in engine.log()
