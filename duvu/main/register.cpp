@@ -16,6 +16,10 @@
 #include "duvu/proxy/freedom/freedom.h"
 #include "duvu/proxy/loopback/loopback.h"
 #include "duvu/proxy/socks/socks.h"
+#include "duvu/proxy/trojan/trojan.h"
+#include "duvu/proxy/vless/account.h"
+#include "duvu/proxy/vless/inbound/inbound.h"
+#include "duvu/proxy/vless/outbound/outbound.h"
 #include "duvu/transport/internet/domainsocket/domainsocket.h"
 #include "duvu/transport/internet/tcp/tcp.h"
 #include "duvu/transport/internet/tls/tls.h"
@@ -40,6 +44,10 @@ void RegisterEach() {
   proxy::freedom::Register();
   proxy::loopback::Register();
   proxy::socks::Register();
+  proxy::trojan::Register();
+  proxy::vless::Register();
+  proxy::vless::inbound::Register();
+  proxy::vless::outbound::Register();
 
   transport::internet::domainsocket::Register();
   transport::internet::tcp::Register();

@@ -30,6 +30,8 @@ class Connection : public net::ConnectionLayer {
   // From now on a read decrypts one record only, since what follows it may not be ours. To be called before
   // the peer can have switched.
   virtual void PrepareDirectCopy() = 0;
+  // The peer will not switch after all, so a read may again decrypt all that has arrived.
+  virtual void AbandonDirectCopy() = 0;
   // Later reads give the bytes that were received but not decrypted, and then those of the connection
   // beneath. No plaintext is ever pending: a read hands out all of its record. Layers above go on working,
   // and counting.

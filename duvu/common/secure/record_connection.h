@@ -28,6 +28,7 @@ class RecordConnection final : public Connection {
   void Interrupt() override;
 
   void PrepareDirectCopy() override { record_by_record_ = true; }
+  void AbandonDirectCopy() override { record_by_record_ = false; }
   void SwitchReadsToDirect() override;
   void SwitchWritesToDirect() override { direct_writes_ = true; }
 

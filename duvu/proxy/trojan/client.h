@@ -1,0 +1,22 @@
+// The Trojan outbound: one connection to a server for each connection that it carries.
+#pragma once
+
+#include "duvu/common/protocol/server_spec.h"
+#include "duvu/features/policy/policy.h"
+#include "duvu/proxy/proxy.h"
+#include "duvu/proxy/trojan/config.pb.h"
+
+namespace duvu::proxy::trojan {
+
+class Client final : public Outbound {
+ public:
+  static Result<std::shared_ptr<Client>> New(const Context& ctx, const ClientConfig& config);
+
+  Task<Result<>> Process(Context ctx, transport::Link link, Dialer& dialer) override;
+
+ private:
+  protocol::ServerList servers_;
+  const features::policy::Manager* policies_ = nullptr;
+};
+
+}  // namespace duvu::proxy::trojan
