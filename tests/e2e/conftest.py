@@ -6,12 +6,13 @@ The plain helpers are in `harness`: free ports, waiting, a SOCKS client, pieces 
 import contextlib
 import itertools
 import json
+import types
 
 import pytest
 
 pytest.register_assert_rewrite("harness")
 
-from harness import certificates, processes, servers
+from harness import certificates, configs, free_port, processes, protocols, servers
 from harness.engine import Engine
 from tools.devservice import DevService
 
@@ -38,6 +39,30 @@ def corehost(tmp_path, cleanup):
         if ready:
             core.wait_for_log("corehost: ready")
         return core
+
+    return start
+
+
+@pytest.fixture
+def tunnel(corehost, certificate, tcp_server):
+    """`tunnel(protocol)` runs a server core and a client core, and returns them with the client's SOCKS port.
+
+    `tls` holds further TLS settings of both, or is None for plain TCP. A `tap` is put between the two
+    cores. Other keywords go to `Protocol.outbound`.
+    """
+
+    def start(protocol, tls={}, tap=None, env=None, **outbound):
+        entry, node = free_port(), free_port()
+        serving = dialling = None
+        if tls is not None:
+            serving = protocols.tls(certificate.server_settings(**tls))
+            dialling = protocols.tls(certificate.client_settings(**tls))
+        server = corehost(configs.core(protocol.inbound(node, serving)), env)
+        if tap:
+            tap.port, node = node, tcp_server(tap)
+        outbound = protocol.outbound(node, dialling, **outbound)
+        client = corehost(configs.core(configs.socks_inbound(entry), outbound), env)
+        return types.SimpleNamespace(port=entry, client=client, server=server)
 
     return start
 

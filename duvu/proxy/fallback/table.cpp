@@ -48,7 +48,8 @@ const Table::Protocols* Table::FindName(std::string_view server_name) const {
   if (const auto exact = names_.find(server_name); exact != names_.end()) return &exact->second;
   const decltype(names_)::value_type* best = nullptr;
   for (const auto& entry : names_) {
-    if (server_name.contains(entry.first) && (!best || entry.first.size() > best->first.size())) best = &entry;
+    if (server_name.contains(entry.first) && (!best || entry.first.size() > best->first.size()))
+      best = &entry;
   }
   return best ? &best->second : nullptr;
 }

@@ -52,7 +52,8 @@ Task<Result<>> Server::Process(Context ctx, net::Network, net::Connection& conn,
   }
   ctx.Inbound->Name = "trojan";
   ctx.Inbound->User = *user;
-  if (target->Network == net::Network::UDP) co_return co_await HandleUDPPayload(ctx, in, conn, dispatcher, cone_);
+  if (target->Network == net::Network::UDP)
+    co_return co_await HandleUDPPayload(ctx, in, conn, dispatcher, cone_);
   co_return co_await HandleConnection(ctx, *target, conn, in, dispatcher);
 }
 

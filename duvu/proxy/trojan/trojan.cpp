@@ -8,8 +8,9 @@ namespace duvu::proxy::trojan {
 void Register() {
   RegisterConfig<ServerConfig>(Server::New);
   RegisterConfig<ClientConfig>(Client::New);
-  RegisterConfig<Account>(
-      [](const Context&, const Account& record) { return std::make_shared<MemoryAccount>(record.password()); });
+  RegisterConfig<Account>([](const Context&, const Account& record) {
+    return std::make_shared<MemoryAccount>(record.password());
+  });
 }
 
 }  // namespace duvu::proxy::trojan

@@ -50,8 +50,8 @@ class Links {
 
 }  // namespace
 
-Task<Result<>> HandleUDPPayload(Context ctx, buf::BufferedReader& in, buf::Writer& out, Dispatcher& dispatcher,
-                                bool cone) {
+Task<Result<>> HandleUDPPayload(Context ctx, buf::BufferedReader& in, buf::Writer& out,
+                                Dispatcher& dispatcher, bool cone) {
   PacketReader frames(in);
   Links links(dispatcher, out);
   std::optional<net::Destination> route;

@@ -31,8 +31,10 @@ Result<> CheckFlow(const Request& request, const buf::MultiBuffer& early_data,
   const std::string who = request.User->Email.empty() ? "user" : request.User->Email;
   const bool account_has_vision = request.Account().Flow == kVisionFlow;
   if (request.Flow.empty()) {
-    if (account_has_vision && (request.Command == RequestCommand::TCP || IsMuxAndNotXUDP(request, early_data)))
-      return Fail(who, " is not able to use \"\". Note that the pure TLS proxy has certain TLS in TLS characters.");
+    if (account_has_vision &&
+        (request.Command == RequestCommand::TCP || IsMuxAndNotXUDP(request, early_data)))
+      return Fail(
+          who, " is not able to use \"\". Note that the pure TLS proxy has certain TLS in TLS characters.");
     return {};
   }
   if (!request.UsesVision()) return Fail("unknown request flow ", request.Flow);
