@@ -11,12 +11,13 @@ from harness.engine import Engine
 from harness.processes import RUNNER, curl
 
 from tools.devservice import DevService, Reply, failure, success
-from tools.devservice.nodes import freedom_outbound, node, template
+from tools.devservice.nodes import freedom_outbound, node, template, vless_outbound
 from tools.devservice.probes import MEASURE
 from tools.devservice.router import GET_NODES
 
 START, STOP = "proxy_connector_start", "proxy_connector_stop"
 FINISHED = "proxy_connector_connect_finished"
+USER = "27848739-7e62-4138-9fd3-098a63964b6b"
 PLAIN = template(freedom_outbound())
 
 pytestmark = pytest.mark.skipif(
@@ -186,3 +187,24 @@ def test_a_client_that_does_not_read_loses_events_alone(engine, options):
     assert [int(stalled.next(FINISHED)["startId"].split()[0]) for _ in range(21)] == list(range(21))
     engine.call(START, options | {"startId": "last 0"})
     assert stalled.next(FINISHED, lambda data: data["startId"][:3] in ("59 ", "las"))["startId"] == "last 0"
+
+
+def test_through_a_server_whose_end_changes_the_network_status(engine, service, site, options, corehost, tmp_path):
+    port = free_port()
+    server = corehost({
+        "inbounds": [{"listen": "127.0.0.1", "port": port, "protocol": "vless",
+                      "settings": {"clients": [{"id": USER}], "decryption": "none"}}],
+        "outbounds": [freedom_outbound()]})
+    events = engine.events()
+    engine.call(START, options | {
+        "serverNode": node("n", template(vless_outbound("127.0.0.1", port, USER)), site.probes.measure_url),
+        "proxyServiceStartOptions": {"logFilePath": str(tmp_path / "core.log"),
+                                     "networkStatusDetect": {"interval": 1, "checkUrls": service.probes.ping_url}}})
+    result = events.next(FINISHED)
+    assert result["success"] and USER in result["nodes"][0]["config"]
+    assert USER not in engine.log() + (tmp_path / "core.log").read_text()
+    assert fetch(options, site.probes.ping_url) == b"pong"
+
+    server.stop()
+    assert events.next("proxy_network_status_changed") == {"networkStatus": 1}
+    assert engine.call("query_proxy_network_status") == 1
