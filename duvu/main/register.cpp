@@ -20,6 +20,9 @@
 #include "duvu/proxy/vless/account.h"
 #include "duvu/proxy/vless/inbound/inbound.h"
 #include "duvu/proxy/vless/outbound/outbound.h"
+#include "duvu/proxy/vmess/account.h"
+#include "duvu/proxy/vmess/inbound/inbound.h"
+#include "duvu/proxy/vmess/outbound/outbound.h"
 #include "duvu/transport/internet/domainsocket/domainsocket.h"
 #include "duvu/transport/internet/tcp/tcp.h"
 #include "duvu/transport/internet/tls/tls.h"
@@ -48,6 +51,9 @@ void RegisterEach() {
   proxy::vless::Register();
   proxy::vless::inbound::Register();
   proxy::vless::outbound::Register();
+  proxy::vmess::Register();
+  proxy::vmess::inbound::Register();
+  proxy::vmess::outbound::Register();
 
   transport::internet::domainsocket::Register();
   transport::internet::tcp::Register();

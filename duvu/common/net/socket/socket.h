@@ -25,6 +25,9 @@ struct ConnectOptions {
 // by side, each with a head start. It has no time limit of its own.
 Task<Result<ConnectionPtr>> Connect(Destination destination, ConnectOptions options = {});
 
+// Whether it is a TCP or Unix socket itself, rather than a layer or a stream inside one.
+bool IsStreamSocket(const Connection& connection);
+
 // All addresses of a host, in the order of the system's resolver. Its "no such host" is ErrNoSuchHost.
 Task<Result<std::vector<Address>>> Resolve(std::string host);
 inline const Error ErrNoSuchHost{"no such host"};

@@ -19,6 +19,8 @@ size_t ReadBufferLimit() {
 
 }  // namespace
 
+bool IsStreamSocket(const Connection& connection) { return dynamic_cast<const StreamSocket*>(&connection); }
+
 StreamSocket::StreamSocket(Socket socket, Destination remote)
     : socket_(std::move(socket)), remote_(std::move(remote)) {
   boost::system::error_code ignored;
