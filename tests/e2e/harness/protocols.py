@@ -53,4 +53,11 @@ TROJAN = Protocol(
     "not a valid user",
 )
 
-PROTOCOLS = {"vless": vless(), "trojan": TROJAN}
+VMESS = Protocol(
+    "vmess",
+    {"clients": [{"id": CREDENTIAL}]},
+    lambda port, credential: vnext(port, id=credential),
+    "invalid user",
+)
+
+PROTOCOLS = {"vless": vless(), "trojan": TROJAN, "vmess": VMESS}
