@@ -12,7 +12,7 @@ import pytest
 
 pytest.register_assert_rewrite("harness")
 
-from harness import certificates, configs, free_port, processes, protocols, servers
+from harness import certificates, configs, free_port, namespaces, processes, protocols, servers
 from harness.engine import Engine
 from tools.devservice import DevService
 
@@ -76,6 +76,14 @@ def engine(tmp_path, cleanup):
 def service(cleanup):
     """The VPN service, as the development service plays it."""
     return cleanup.enter_context(DevService())
+
+
+@pytest.fixture
+def world(cleanup):
+    """A machine and an internet in network namespaces: `with world.home:` starts things on the former."""
+    if processes.RUNNER or not namespaces.available():
+        pytest.skip("needs a native build, and the right to make network namespaces and adapters")
+    return cleanup.enter_context(contextlib.closing(namespaces.World()))
 
 
 @pytest.fixture

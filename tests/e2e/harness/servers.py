@@ -1,8 +1,12 @@
-"""The far ends of proxied traffic. Each is a context manager that serves on loopback and gives its port."""
+"""The far ends of proxied traffic. Each is a context manager that gives its port.
+
+They serve on loopback, unless a test in a namespace names another host.
+"""
 
 import contextlib
 import http.server
 import random
+import socket
 import socketserver
 import ssl
 import threading
@@ -10,12 +14,18 @@ import threading
 from .network import HOST, PATIENCE
 
 
-class _TcpServer(socketserver.ThreadingTCPServer):
+class _EitherFamily:
+    def __init__(self, address, handler):
+        self.address_family = socket.AF_INET6 if ":" in address[0] else socket.AF_INET
+        super().__init__(address, handler)
+
+
+class _TcpServer(_EitherFamily, socketserver.ThreadingTCPServer):
     daemon_threads = True
     request_queue_size = 1024
 
 
-class _UdpServer(socketserver.UDPServer):
+class _UdpServer(_EitherFamily, socketserver.UDPServer):
     max_packet_size = 1 << 16
 
 
@@ -29,22 +39,22 @@ def _serving(server):
             server.shutdown()
 
 
-def tcp(serve):
+def tcp(serve, host=HOST):
     def handle(stream, *_):
         stream.settimeout(PATIENCE)
         with contextlib.suppress(OSError):
             serve(stream)
 
-    return _serving(_TcpServer((HOST, 0), handle))
+    return _serving(_TcpServer((host, 0), handle))
 
 
-def udp(answer):
+def udp(answer, host=HOST):
     def handle(request, source, _):
         datagram, own = request
         if (reply := answer(datagram)) is not None:
             own.sendto(reply, source)
 
-    return _serving(_UdpServer((HOST, 0), handle))
+    return _serving(_UdpServer((host, 0), handle))
 
 
 def echo(stream):
@@ -79,8 +89,8 @@ class Pages(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
 
-def web(certificate=None):
-    server = _TcpServer((HOST, 0), Pages)
+def web(certificate=None, host=HOST):
+    server = _TcpServer((host, 0), Pages)
     if certificate:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(certificate.cert, certificate.key)

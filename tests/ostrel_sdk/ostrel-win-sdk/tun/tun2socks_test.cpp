@@ -1,0 +1,141 @@
+// The service with Windows' tools, which are scripted here. Linux' run for real in tests/e2e.
+
+#include "ostrel_sdk/ostrel-win-sdk/tun/tun2socks.h"
+
+#include "duvu/common/text/strings.h"
+#include "ostrel_sdk/ostrel-win-sdk/tun/netsh_tools.h"
+#include "tests/support/async_test.h"
+
+namespace ostrel {
+namespace {
+
+using test::ErrorText;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Options = Tun2SocksStartOptions;
+
+const std::string kList = "netsh|interface|show|interface";
+const std::string kSetAddress = "netsh|interface|ipv4|set|address|My Tun|static|10.0.86.10|255.255.255.0|10.0.86.1|3";
+const std::string kAddDns = "netsh|interface|ipv4|add|dns|My Tun|1.1.1.1";
+const std::string kShowAddress = "netsh|interface|ipv4|show|address|My Tun";
+const std::string kShowDns = "netsh|interface|ipv4|show|dns|My Tun";
+const std::string kDelete = "route|delete|0.0.0.0|10.0.86.1";
+
+// It cannot even be closed, which must not keep its route from being deleted.
+struct SilentDevice final : TunDevice {
+  Result<ByteView> Read() override { return ByteView(); }
+  Waiter WaitReadable() override { return never.Wait(); }
+  void Write(ByteView) override {}
+  Task<Result<>> Close() override { co_return Fail("stuck"); }
+  WaitQueue never;
+};
+
+struct TunService : testing::Test {
+  Task<Result<std::string>> RunTool(Command command) {
+    co_return answers[commands.emplace_back(Join(command, "|"))];
+  }
+
+  Task<Result<std::unique_ptr<TunDevice>>> Open(std::string) {
+    if (!has_driver) co_return Fail("no driver");
+    co_return std::make_unique<SilentDevice>();
+  }
+
+  Task<std::string> Start(Options given) {
+    commands.clear();
+    std::string outcome;
+    TaskGroup group;
+    group.Spawn([&]() -> Task<> { outcome = ErrorText(co_await service.Start(given)); });
+    co_await test::AdvanceClock(1min);
+    co_return outcome;
+  }
+
+  const Options options{"My Tun", "10.0.86.10", "1.1.1.1", "10.0.86.1", 1080, "error"};
+  bool has_driver = true;
+  std::vector<std::string> commands;
+  std::map<std::string, Result<std::string>> answers{{kList, "Enabled  Connected  Dedicated  My Tun\r\n"},
+                                                     {kShowAddress, "IP Address: 10.0.86.10\r\n"},
+                                                     {kShowDns, "DNS Servers: 1.1.1.1\r\n"}};
+  NetshTools tools{std::bind_front(&TunService::RunTool, this)};
+  Tun2Socks service{"Tun2Socks", tools, std::bind_front(&TunService::Open, this)};
+};
+
+CO_TEST_F(TunService, StartsOnceAndStopsOnce) {
+  EXPECT_EQ(co_await Start(options), "ok");
+  EXPECT_THAT(commands, ElementsAre(kList, kSetAddress, kAddDns, kShowAddress, kShowDns));
+  Options other = options;
+  other.tunGateway = "10.0.0.1";
+  EXPECT_EQ(co_await Start(other), "proxy service is running");
+  co_await service.Stop();
+  co_await service.Stop();
+  EXPECT_THAT(commands, ElementsAre(kDelete));
+}
+
+CO_TEST_F(TunService, AStopWaitsForTheStart) {
+  TaskGroup calls;
+  calls.Spawn(service.Start(options));
+  calls.Spawn(service.Stop());
+  co_await test::AdvanceClock(1s);
+  EXPECT_THAT(commands, ElementsAre(kList, kSetAddress, kAddDns, kShowAddress, kShowDns, kDelete));
+  EXPECT_FALSE(service.IsRunning());
+}
+
+CO_TEST_F(TunService, RefusesValuesThatAToolCouldMisread) {
+  const std::pair<std::string Options::*, const char*> texts[] = {
+      {&Options::tunName, ""},          {&Options::tunName, "a & calc"},     {&Options::tunName, "a\"b"},
+      {&Options::tunIp, "10.0.86"},     {&Options::tunIp, "::ffff:1.2.3.4"}, {&Options::tunDns, "1.1.1.1 x"},
+      {&Options::tunGateway, "router"}, {&Options::logLevel, ""}};
+  for (const auto& [member, text] : texts) {
+    Options bad = options;
+    bad.*member = text;
+    EXPECT_EQ(co_await Start(bad), "invalid options") << text;
+  }
+  for (const int64_t port : {0, -1, 65536}) {
+    Options bad = options;
+    bad.socksPort = port;
+    EXPECT_EQ(co_await Start(bad), "invalid options");
+  }
+}
+
+CO_TEST_F(TunService, AFailedStartDeletesItsRouteAndCanBeRepeated) {
+  const struct {
+    std::string command;
+    Result<std::string> answer;
+    std::string error;
+    int times_run;
+  } cases[] = {{kList, "Ethernet", "tun device init failed", 16},
+               {kSetAddress, std::unexpected(Error("exit status 1")), "exit status 1", 1},
+               {kShowDns, "None", "tun device config failed", 41}};
+  for (const auto& [command, answer, error, times_run] : cases) {
+    const auto good = std::exchange(answers[command], answer);
+    EXPECT_EQ(co_await Start(options), error);
+    EXPECT_EQ(std::ranges::count(commands, command), times_run);
+    EXPECT_EQ(commands.back(), kDelete);
+    answers[command] = good;
+  }
+
+  has_driver = false;
+  EXPECT_EQ(co_await Start(options), "create tun device failed > no driver");
+  EXPECT_THAT(commands, IsEmpty());
+  has_driver = true;
+  EXPECT_EQ(co_await Start(options), "ok");
+}
+
+CO_TEST_F(TunService, TheDefaultRouteIsTheFirstWithTheLowestMetric) {
+  const std::string unusable =
+      "Netzwerkziel \x81\xff\r\n"
+      "          0.0.0.0          0.0.0.0         On-link       10.8.0.2      1\r\n"
+      "         10.0.0.0          0.0.0.0        10.1.0.1       10.1.0.2      1\r\n"
+      "          0.0.0.0          0.0.0.0        10.2.0.1       10.2.0.2   99999999999999999999\r\n"
+      "          0.0.0.0          0.0.0.0        10.3.0.1       2\r\n";
+  answers["route|print|-4"] = unusable;
+  EXPECT_EQ(ErrorText(co_await tools.FindDefaultRoute()), "not found");
+
+  answers["route|print|-4"] = unusable +
+                              "          0.0.0.0          0.0.0.0     192.168.1.1    192.168.1.7     35\r\n"
+                              "          0.0.0.0          0.0.0.0     192.168.2.1    192.168.2.7     25\r\n"
+                              "          0.0.0.0          0.0.0.0     192.168.3.1    192.168.3.7     25";
+  EXPECT_EQ(CO_VALUE_OF(co_await tools.FindDefaultRoute()), DefaultRoute("192.168.2.7", "192.168.2.1"));
+}
+
+}  // namespace
+}  // namespace ostrel
