@@ -23,6 +23,7 @@
 #include "duvu/proxy/vmess/account.h"
 #include "duvu/proxy/vmess/inbound/inbound.h"
 #include "duvu/proxy/vmess/outbound/outbound.h"
+#include "duvu/proxy/wireguard/wireguard.h"
 #include "duvu/transport/internet/domainsocket/domainsocket.h"
 #include "duvu/transport/internet/tcp/tcp.h"
 #include "duvu/transport/internet/tls/tls.h"
@@ -54,6 +55,7 @@ void RegisterEach() {
   proxy::vmess::Register();
   proxy::vmess::inbound::Register();
   proxy::vmess::outbound::Register();
+  proxy::wireguard::Register();
 
   transport::internet::domainsocket::Register();
   transport::internet::tcp::Register();

@@ -30,11 +30,12 @@ struct Pair {
                               .Window = kWindow,
                               .Addresses = {IP("10.0.0.1"), IP("fd00::1")},
                               .Output = Into(to_server)}));
-    server = Must(Stack::New({.Mtu = 1280,
-                              .Window = kWindow,
-                              .Output = Into(to_client),
-                              .Accept = [this](net::ConnectionPtr conn) { accepted.TrySend(std::move(conn)); },
-                              .Flows = flows}));
+    server =
+        Must(Stack::New({.Mtu = 1280,
+                         .Window = kWindow,
+                         .Output = Into(to_client),
+                         .Accept = [this](net::ConnectionPtr conn) { accepted.TrySend(std::move(conn)); },
+                         .Flows = flows}));
     wires.Spawn(Carry(to_server, server));
     wires.Spawn(Carry(to_client, client));
   }

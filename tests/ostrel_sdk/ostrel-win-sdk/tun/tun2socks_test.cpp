@@ -15,7 +15,8 @@ using testing::IsEmpty;
 using Options = Tun2SocksStartOptions;
 
 const std::string kList = "netsh|interface|show|interface";
-const std::string kSetAddress = "netsh|interface|ipv4|set|address|My Tun|static|10.0.86.10|255.255.255.0|10.0.86.1|3";
+const std::string kSetAddress =
+    "netsh|interface|ipv4|set|address|My Tun|static|10.0.86.10|255.255.255.0|10.0.86.1|3";
 const std::string kAddDns = "netsh|interface|ipv4|add|dns|My Tun|1.1.1.1";
 const std::string kShowAddress = "netsh|interface|ipv4|show|address|My Tun";
 const std::string kShowDns = "netsh|interface|ipv4|show|dns|My Tun";
@@ -80,10 +81,14 @@ CO_TEST_F(TunService, AStopWaitsForTheStart) {
 }
 
 CO_TEST_F(TunService, RefusesValuesThatAToolCouldMisread) {
-  const std::pair<std::string Options::*, const char*> texts[] = {
-      {&Options::tunName, ""},          {&Options::tunName, "a & calc"},     {&Options::tunName, "a\"b"},
-      {&Options::tunIp, "10.0.86"},     {&Options::tunIp, "::ffff:1.2.3.4"}, {&Options::tunDns, "1.1.1.1 x"},
-      {&Options::tunGateway, "router"}, {&Options::logLevel, ""}};
+  const std::pair<std::string Options::*, const char*> texts[] = {{&Options::tunName, ""},
+                                                                  {&Options::tunName, "a & calc"},
+                                                                  {&Options::tunName, "a\"b"},
+                                                                  {&Options::tunIp, "10.0.86"},
+                                                                  {&Options::tunIp, "::ffff:1.2.3.4"},
+                                                                  {&Options::tunDns, "1.1.1.1 x"},
+                                                                  {&Options::tunGateway, "router"},
+                                                                  {&Options::logLevel, ""}};
   for (const auto& [member, text] : texts) {
     Options bad = options;
     bad.*member = text;
