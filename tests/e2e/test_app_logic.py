@@ -2,19 +2,27 @@
 
 import json
 import os
+import signal
 import subprocess
 from pathlib import Path
 
-from harness import PATIENCE, eventually, free_port
-from harness.processes import our_program
+from harness import PATIENCE, configs, eventually, free_port, servers
+from harness.namespaces import World
+from harness.processes import curl, our_program
 
+from tools.devservice import DevService
 from tools.devservice.accounts import API, DEMO_EMAIL, DEMO_PASSWORD, digest
+from tools.devservice.nodes import node, template, vless_outbound
+from tools.devservice.router import GET_NODES
+
+NODE_USER = "27848739-7e62-4138-9fd3-098a63964b6b"
 
 
 class App:
     """Runs headless_app on a profile in `folder`. Leaving `with` ends it, which must go well."""
 
     def __init__(self, folder, *api_urls):
+        folder.mkdir(exist_ok=True)
         self.log_path = folder / "app.log"
         environment = os.environ | {
             "TARVIK_API_BASE_URLS": ",".join(api_urls),
@@ -47,6 +55,11 @@ class App:
         self.tell(f"login {DEMO_EMAIL} {DEMO_PASSWORD}")
         return self.wait_until(lambda state: state["latencies"] and all(state["latencies"].values()))
 
+    def connect(self, group):
+        self.tell(f"connect {group}")
+        state = self.wait_until(lambda state: state["status"] in ("connected", "configError"))
+        assert state["status"] == "connected", state
+
     def engine_pid(self):
         return int(Path(f"/proc/{self._process.pid}/task/{self._process.pid}/children").read_text())
 
@@ -73,3 +86,32 @@ def test_signs_in_past_a_dead_server_and_restarts_from_its_cache(service, tmp_pa
         assert state["latencies"].keys() == latencies.keys()
     assert len(service.requests(API + "/login")) == 1
     assert_nothing_leaks(service, tmp_path)
+
+
+def test_connects_changes_location_disconnects_and_notices_the_engines_end(world, corehost, cleanup, tmp_path):
+    with world.internet:
+        service = cleanup.enter_context(DevService(World.SERVICE))
+        site = f"http://{World.SITE}:{cleanup.enter_context(servers.web(host=World.SITE))}"
+        clients = {"clients": [{"id": NODE_USER}], "decryption": "none"}
+        corehost(configs.core(configs.inbound("vless", 443, clients, listen=World.NODE)))
+    config = template(vless_outbound(World.NODE, 443, NODE_USER))
+    service.router.nodes = [node("only", config, site, server_address=World.NODE)]
+    untouched = world.home.routing()
+
+    with world.home, App(tmp_path / "app", service.url) as app:
+        app.sign_in()
+        for group in ("frankfurt", "tokyo"):
+            app.connect(group)
+            assert service.requests(GET_NODES)[-1].json()["groupParam"] == group
+            assert curl(f"{site}/bytes/1000000") == servers.page(1000000)
+            app.wait_until(lambda state: state["downlinkTotal"] > 1000000 and state["downlinkRate"] > 0)
+
+        app.tell("disconnect")
+        app.wait_until(lambda state: state["status"] == "disconnected")
+        assert world.home.routing() == untouched
+
+        app.connect("berlin")
+        eventually(lambda: any(record["message"] == "connect success" for record in service.logs.items))
+        os.kill(app.engine_pid(), signal.SIGKILL)
+        app.wait_until(lambda state: state["status"] == "disconnected")
+    assert_nothing_leaks(service, tmp_path / "app", NODE_USER)
