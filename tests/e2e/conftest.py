@@ -14,7 +14,7 @@ pytest.register_assert_rewrite("harness")
 
 from harness import certificates, configs, free_port, namespaces, processes, protocols, servers
 from harness.engine import Engine
-from tools.devservice import DevService
+from tools.devservice import DevService, nodes
 
 
 @pytest.fixture
@@ -139,3 +139,16 @@ def certificate(tmp_path_factory):
     """For localhost, 127.0.0.1, example.com and its subdomains, signed by an authority of its own."""
     names = ["localhost", "127.0.0.1", "example.com", "*.example.com"]
     return certificates.issue(tmp_path_factory.mktemp("certificate"), names)
+
+
+@pytest.fixture
+def vpn(world, corehost, cleanup):
+    """A service on the world's internet that offers one VLESS node, and the address of the censored site."""
+    with world.internet:
+        service = cleanup.enter_context(DevService(world.SERVICE))
+        site = f"http://{world.SITE}:{cleanup.enter_context(servers.web(host=world.SITE))}"
+        clients = {"clients": [{"id": protocols.CREDENTIAL}], "decryption": "none"}
+        corehost(configs.core(configs.inbound("vless", 443, clients, listen=world.NODE)))
+    config = nodes.template(nodes.vless_outbound(world.NODE, 443, protocols.CREDENTIAL))
+    service.router.nodes = [nodes.node("only", config, site, server_address=world.NODE)]
+    return service, site

@@ -3,45 +3,19 @@
 import json
 import os
 import signal
-import subprocess
 from pathlib import Path
 
-from harness import PATIENCE, configs, eventually, free_port, servers
-from harness.namespaces import World
-from harness.processes import curl, our_program
+from harness import eventually, free_port, protocols, servers
+from harness.app import AppProcess
+from harness.processes import curl
 
-from tools.devservice import DevService
 from tools.devservice.accounts import API, DEMO_EMAIL, DEMO_PASSWORD, digest
-from tools.devservice.nodes import node, template, vless_outbound
 from tools.devservice.router import GET_NODES
 
-NODE_USER = "27848739-7e62-4138-9fd3-098a63964b6b"
 
-
-class App:
-    """Runs headless_app on a profile in `folder`. Leaving `with` ends it, which must go well."""
-
+class App(AppProcess):
     def __init__(self, folder, *api_urls):
-        folder.mkdir(exist_ok=True)
-        self.log_path = folder / "app.log"
-        environment = os.environ | {
-            "TARVIK_API_BASE_URLS": ",".join(api_urls),
-            "TARVIK_NETWORK_CHECK_URLS": api_urls[-1] + "/ping",
-            "TARVIK_DATA_DIR": str(folder / "data"),
-            "TARVIK_PROFILE_DIR": str(folder / "profile"),
-            "QT_LOGGING_RULES": "tarvik.debug=true",
-        }
-        with self.log_path.open("a") as log:
-            self._process = subprocess.Popen(our_program("headless_app"), env=environment, text=True,
-                                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        self._process.communicate(timeout=PATIENCE)
-        print(self.log_path.read_text())
-        assert self._process.returncode == 0
+        super().__init__("headless_app", folder, api_urls)
 
     def tell(self, command="state"):
         """The app's state right after the command."""
@@ -88,14 +62,8 @@ def test_signs_in_past_a_dead_server_and_restarts_from_its_cache(service, tmp_pa
     assert_nothing_leaks(service, tmp_path)
 
 
-def test_connects_changes_location_disconnects_and_notices_the_engines_end(world, corehost, cleanup, tmp_path):
-    with world.internet:
-        service = cleanup.enter_context(DevService(World.SERVICE))
-        site = f"http://{World.SITE}:{cleanup.enter_context(servers.web(host=World.SITE))}"
-        clients = {"clients": [{"id": NODE_USER}], "decryption": "none"}
-        corehost(configs.core(configs.inbound("vless", 443, clients, listen=World.NODE)))
-    config = template(vless_outbound(World.NODE, 443, NODE_USER))
-    service.router.nodes = [node("only", config, site, server_address=World.NODE)]
+def test_connects_changes_location_disconnects_and_notices_the_engines_end(world, vpn, tmp_path):
+    service, site = vpn
     untouched = world.home.routing()
 
     with world.home, App(tmp_path / "app", service.url) as app:
@@ -114,4 +82,4 @@ def test_connects_changes_location_disconnects_and_notices_the_engines_end(world
         eventually(lambda: any(record["message"] == "connect success" for record in service.logs.items))
         os.kill(app.engine_pid(), signal.SIGKILL)
         app.wait_until(lambda state: state["status"] == "disconnected")
-    assert_nothing_leaks(service, tmp_path / "app", NODE_USER)
+    assert_nothing_leaks(service, tmp_path / "app", protocols.CREDENTIAL)

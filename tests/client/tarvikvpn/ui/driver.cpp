@@ -162,3 +162,6 @@ void Driver::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 }  // namespace tarvikvpn::testing
+
+// The font library keeps its tables until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
