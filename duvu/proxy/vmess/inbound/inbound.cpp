@@ -1,6 +1,6 @@
 #include "duvu/proxy/vmess/inbound/inbound.h"
 
-#include "duvu/common/buf/buffered_writer.h"
+#include "duvu/common/buf/header_writer.h"
 #include "duvu/common/net/socket/socket.h"
 #include "duvu/common/text/strings.h"
 #include "duvu/core/instance.h"
@@ -33,15 +33,14 @@ Task<Result<>> TransferRequest(const encoding::ServerSession& session, const Req
 Task<Result<>> TransferResponse(const encoding::ServerSession& session, const RequestHeader& request,
                                 protocol::ResponseHeader response, buf::Reader& downlink, buf::Writer& conn,
                                 signal::ActivityTimer& timer) {
-  buf::BufferedWriter out(conn);
-  CO_TRY(co_await out.Write(session.EncodeResponseHeader(response)));
+  buf::HeaderWriter out(conn, session.EncodeResponseHeader(response));
   const auto body = CO_TRY(Wrap(EncodeBody(request, session.Keys(), Direction::Response, out),
                                 "failed to start decoding response"));
 
   // The header waits for the first data, but goes out also when none comes.
   auto first = co_await downlink.ReadMultiBuffer();
   if (first && !first->IsEmpty()) CO_TRY(co_await body->WriteMultiBuffer(std::move(*first)));
-  CO_TRY(co_await out.SetBuffered(false));
+  CO_TRY(co_await out.Flush());
   if (!first) co_return first.error();
 
   CO_TRY(co_await Pump(downlink, *body, timer));

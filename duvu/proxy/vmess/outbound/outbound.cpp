@@ -1,11 +1,12 @@
 #include "duvu/proxy/vmess/outbound/outbound.h"
 
-#include "duvu/common/buf/buffered_writer.h"
 #include "duvu/common/buf/copy.h"
+#include "duvu/common/buf/header_writer.h"
 #include "duvu/common/platform/platform.h"
 #include "duvu/common/xudp/xudp.h"
 #include "duvu/core/instance.h"
 #include "duvu/proxy/relay.h"
+#include "duvu/proxy/server_accounts.h"
 #include "duvu/proxy/steps.h"
 #include "duvu/proxy/vmess/encoding/session.h"
 #include "duvu/proxy/vmess/outbound/config.pb.h"
@@ -55,8 +56,7 @@ struct Exchange {
 Task<Result<>> SendRequest(Exchange& exchange) {
   const auto header = exchange.session.EncodeRequestHeader(exchange.request);
   if (!header) co_return Fail("failed to encode request").Base(header.error()).AtWarning();
-  buf::BufferedWriter out(exchange.conn);
-  CO_TRY(co_await out.Write(*header));
+  buf::HeaderWriter out(exchange.conn, *header);
   const auto body =
       CO_TRY(Wrap(EncodeBody(exchange.request, exchange.session.Keys(), Direction::Request, out),
                   "failed to start encoding"));
@@ -71,7 +71,7 @@ Task<Result<>> SendRequest(Exchange& exchange) {
       CO_TRY(Wrap(co_await buf::ReadEarlyData(uplink, kFirstPayloadWait), "failed to write first payload"));
   if (!first.IsEmpty())
     CO_TRY(Wrap(co_await payload->WriteMultiBuffer(std::move(first)), "failed to write first payload"));
-  CO_TRY(co_await out.SetBuffered(false));
+  CO_TRY(co_await out.Flush());
 
   CO_TRY(co_await Pump(uplink, *payload, exchange.timer));
   co_return co_await encoding::EndBody(exchange.request, *body);
@@ -81,13 +81,9 @@ class Handler final : public Outbound {
  public:
   static Result<std::shared_ptr<Handler>> New(const Context& ctx, const Config& config) {
     auto handler = std::make_shared<Handler>();
-    handler->servers_ = TRY(Wrap(protocol::NewServerList(config.receiver()), "failed to parse server spec"));
+    handler->servers_ =
+        TRY(Wrap(NewServersWithAccounts<MemoryAccount>(config.receiver()), "failed to parse server spec"));
     if (handler->servers_.Size() == 0) return Fail("0 target server");
-    for (size_t i = 0; i < handler->servers_.Size(); ++i) {
-      const auto& users = handler->servers_.GetServer(i)->Users;
-      if (users.empty()) return Fail("a server has no user");
-      for (const protocol::UserPtr& user : users) TRY(AccountOf(user));
-    }
     handler->policies_ = core::MustFromContext(ctx).GetFeature<features::policy::Manager>();
     handler->cone_ = ctx.Cone;
     return handler;
