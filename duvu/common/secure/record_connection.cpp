@@ -122,6 +122,13 @@ void RecordConnection::Close() {
   Interrupt();
 }
 
+void RecordConnection::CloseAfter(ByteView last_bytes) {
+  if (established_ && !direct_writes_ && !writing_.Locked()) {
+    (void)Encrypt(buf::MultiBuffer::FromBytes(last_bytes));
+  }
+  Close();
+}
+
 void RecordConnection::Interrupt() {
   if (!failure_) failure_ = ErrClosedConnection;
   flushed_ = false;

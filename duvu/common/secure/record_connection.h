@@ -25,6 +25,7 @@ class RecordConnection final : public Connection {
   Task<Result<>> WriteMultiBuffer(buf::MultiBuffer data) override;
   Task<Result<>> CloseWrite() override;
   void Close() override;
+  void CloseAfter(ByteView last_bytes) override;
   void Interrupt() override;
 
   void PrepareDirectCopy() override { record_by_record_ = true; }
