@@ -53,6 +53,14 @@ def read_exactly(stream, count):
     return bytes(data)
 
 
+def read_head(stream):
+    """The head of an HTTP/1 message, and not a byte more."""
+    head = b""
+    while not head.endswith(b"\r\n\r\n"):
+        head += read_exactly(stream, 1)
+    return head
+
+
 def read_all(stream):
     return b"".join(iter(lambda: stream.recv(1 << 16), b""))
 
