@@ -14,6 +14,7 @@
 #include "duvu/proxy/blackhole/blackhole.h"
 #include "duvu/proxy/dokodemo/dokodemo.h"
 #include "duvu/proxy/freedom/freedom.h"
+#include "duvu/proxy/http/http.h"
 #include "duvu/proxy/loopback/loopback.h"
 #include "duvu/proxy/socks/socks.h"
 #include "duvu/proxy/trojan/trojan.h"
@@ -25,8 +26,12 @@
 #include "duvu/proxy/vmess/outbound/outbound.h"
 #include "duvu/proxy/wireguard/wireguard.h"
 #include "duvu/transport/internet/domainsocket/domainsocket.h"
+#include "duvu/transport/internet/grpc/grpc.h"
+#include "duvu/transport/internet/http/http.h"
+#include "duvu/transport/internet/httpupgrade/httpupgrade.h"
 #include "duvu/transport/internet/tcp/tcp.h"
 #include "duvu/transport/internet/tls/tls.h"
+#include "duvu/transport/internet/websocket/websocket.h"
 
 namespace duvu {
 namespace {
@@ -46,6 +51,7 @@ void RegisterEach() {
   proxy::blackhole::Register();
   proxy::dokodemo::Register();
   proxy::freedom::Register();
+  proxy::http::Register();
   proxy::loopback::Register();
   proxy::socks::Register();
   proxy::trojan::Register();
@@ -58,8 +64,12 @@ void RegisterEach() {
   proxy::wireguard::Register();
 
   transport::internet::domainsocket::Register();
+  transport::internet::grpc::Register();
+  transport::internet::http::Register();
+  transport::internet::httpupgrade::Register();
   transport::internet::tcp::Register();
   transport::internet::tls::Register();
+  transport::internet::websocket::Register();
 }
 
 }  // namespace

@@ -102,6 +102,21 @@ def peer(tmp_path, cleanup):
 
 
 @pytest.fixture
+def nginx(tmp_path, peer):
+    """`nginx(servers, port=...)` runs it with that text inside its "http" block."""
+
+    def start(servers, port):
+        (tmp_path / "nginx.conf").write_text(
+            "daemon off; master_process off; pid nginx.pid; error_log stderr; events {}\n"
+            "http { access_log off; client_body_temp_path .; proxy_temp_path .; fastcgi_temp_path .;\n"
+            f"uwsgi_temp_path .; scgi_temp_path .;\n{servers}}}\n"
+        )
+        return peer(["/usr/sbin/nginx", "-p", tmp_path, "-c", "nginx.conf", "-e", "stderr"], port=port)
+
+    return start
+
+
+@pytest.fixture
 def tcp_server(cleanup):
     """`tcp_server(serve)` calls `serve(socket)` for each connection, on a thread, and returns the port."""
     return lambda serve: cleanup.enter_context(servers.tcp(serve))

@@ -11,25 +11,19 @@ from harness.protocols import TROJAN, tls, vless
 pytestmark = pytest.mark.parametrize("protocol", [vless(), TROJAN], ids=["vless", "trojan"])
 
 NGINX = """
-daemon off; master_process off; pid nginx.pid; error_log stderr; events {{}}
-http {{
-  access_log off;
-  client_body_temp_path .; proxy_temp_path .; fastcgi_temp_path .; uwsgi_temp_path .; scgi_temp_path .;
-  server {{ listen {host}:{plain}; return 200 "plain $request_uri"; }}
-  server {{ listen {host}:{h2} http2; return 200 "$server_protocol"; }}
-  server {{ listen {host}:{named} proxy_protocol; return 200 "named $proxy_protocol_server_port"; }}
-  server {{ listen {local} proxy_protocol; return 200 "local $proxy_protocol_server_port"; }}
-}}
+server {{ listen {host}:{plain}; return 200 "plain $request_uri"; }}
+server {{ listen {host}:{h2} http2; return 200 "$server_protocol"; }}
+server {{ listen {host}:{named} proxy_protocol; return 200 "named $proxy_protocol_server_port"; }}
+server {{ listen {local} proxy_protocol; return 200 "local $proxy_protocol_server_port"; }}
 """
 
 
-def test_nginx_answers_by_name_protocol_and_path(corehost, peer, tmp_path, certificate, protocol, tcp_echo):
+def test_nginx_answers_by_name_protocol_and_path(corehost, nginx, tmp_path, certificate, protocol, tcp_echo):
     entry, node, plain, h2, named = (free_port() for _ in range(5))
     # A runner may have no Unix sockets.
     local = f"{HOST}:{free_port()}" if RUNNER else str(tmp_path / "s")
     listen = local if RUNNER else f"unix:{local}"
-    (tmp_path / "nginx.conf").write_text(NGINX.format(host=HOST, plain=plain, h2=h2, named=named, local=listen))
-    peer(["/usr/sbin/nginx", "-p", tmp_path, "-c", "nginx.conf", "-e", "stderr"], port=plain)
+    nginx(NGINX.format(host=HOST, plain=plain, h2=h2, named=named, local=listen), port=plain)
     fallbacks = [
         {"dest": plain},
         {"alpn": "h2", "dest": h2},

@@ -16,6 +16,8 @@ class ClientCall final : public Call {
  public:
   explicit ClientCall(http2::StreamPtr stream) : Call(std::move(stream)) {}
 
+  // Waits until the server has accepted the call, or has ended it. Receiving does so by itself.
+  Task<Result<>> ReceiveHead();
   // After the last message: ErrEOF for the status OK, and any other status as an error.
   Task<Result<buf::MultiBuffer>> ReceiveBytes() override;
   void CloseSend() { Stream().Finish(); }
@@ -35,7 +37,6 @@ class ClientCall final : public Call {
   }
 
  private:
-  Task<Result<>> ReceiveHead();
   Task<Result<>> ReceiveEnd();
 
   bool head_received_ = false;

@@ -44,6 +44,13 @@ Result<Header> ParseFields(std::string_view text) {
   }
 }
 
+bool WantsKeepAlive(int minor_version, const Header& header) {
+  return !header.HasToken("Connection", "close") &&
+         (minor_version == 1 || header.HasToken("Connection", "keep-alive"));
+}
+
+}  // namespace
+
 std::string HeadText(std::string_view first_line, const Header& header) {
   std::string text;
   const auto add_line = [&](std::string_view line) {
@@ -55,13 +62,6 @@ std::string HeadText(std::string_view first_line, const Header& header) {
   add_line("");
   return text;
 }
-
-bool WantsKeepAlive(int minor_version, const Header& header) {
-  return !header.HasToken("Connection", "close") &&
-         (minor_version == 1 || header.HasToken("Connection", "keep-alive"));
-}
-
-}  // namespace
 
 Result<RequestHead> RequestHead::Parse(std::string_view text) {
   std::string_view line = TRY(TakeLine(text));

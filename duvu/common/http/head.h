@@ -35,6 +35,9 @@ struct ResponseHead {
   bool KeepAlive() const;
 };
 
+// As String(), for a head with any first line.
+std::string HeadText(std::string_view first_line, const Header& header);
+
 // "Not Found" for 404; empty for a status that we never send.
 std::string_view StatusText(int status);
 

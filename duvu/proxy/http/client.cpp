@@ -16,7 +16,9 @@ constexpr Duration kFirstPayloadWait = 100ms;
 // Says nothing about this program.
 constexpr char kUserAgent[] = "Mozilla/5.0";
 
-bool BreaksLine(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != text.npos; }
+bool BreaksLine(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != text.npos;
+}
 
 }  // namespace
 
@@ -34,15 +36,16 @@ Result<duvu::http::Header> Client::FillRequestHeader(const Context& ctx) const {
   for (const Header& field : header_) {
     if (!ctx.Inbound) return Fail("missing inbound or outbound metadata from context");
     if (!duvu::http::IsToken(field.key())) return Fail("invalid header name: ", field.key());
-    std::string value =
-        TRY(Wrap(FillTemplate(field.value(), ctx.Inbound->Source, ctx.Outbound->Target), "template ", field.key()));
+    std::string value = TRY(Wrap(FillTemplate(field.value(), ctx.Inbound->Source, ctx.Outbound->Target),
+                                 "template ", field.key()));
     if (BreaksLine(value)) return Fail("invalid character in the value of ", field.key());
     filled.Set(field.key(), std::move(value));
   }
   return filled;
 }
 
-Task<Result<Client::Tunnel>> Client::SetUpHTTPTunnel(const Context& ctx, Dialer& dialer, TunnelRequest request) {
+Task<Result<Client::Tunnel>> Client::SetUpHTTPTunnel(const Context& ctx, Dialer& dialer,
+                                                     TunnelRequest request) {
   const auto server = servers_.PickServer();
   if (!server) co_return Fail("no server is available");
   const protocol::UserPtr user = server->PickUser();
@@ -52,8 +55,8 @@ Task<Result<Client::Tunnel>> Client::SetUpHTTPTunnel(const Context& ctx, Dialer&
     request.Header.Add("Proxy-Authorization", FormatBasicAuth(*account));
   }
   const features::policy::Timeout timeouts = policies_->ForLevel(user ? user->Level : 0).Timeouts;
-  auto conn =
-      CO_TRY(co_await WithTimeout(timeouts.ConnectionIdle, tunnels_.Open(ctx, dialer, server->Destination, request)));
+  auto conn = CO_TRY(co_await WithTimeout(timeouts.ConnectionIdle,
+                                          tunnels_.Open(ctx, dialer, server->Destination, request)));
   co_return Tunnel{std::move(conn), timeouts};
 }
 
@@ -64,13 +67,14 @@ Task<Result<>> Client::Process(Context ctx, transport::Link link, Dialer& dialer
   if (BreaksLine(request.Target) || request.Target.find_first_of(" \t") != std::string::npos) {
     co_return Fail("invalid character in the target's host");
   }
-  const std::string first_payload = CO_TRY(co_await buf::ReadEarlyData(*link.Reader, kFirstPayloadWait)).String();
+  const std::string first_payload =
+      CO_TRY(co_await buf::ReadEarlyData(*link.Reader, kFirstPayloadWait)).String();
   request.FirstPayload = AsBytes(first_payload);
   request.Header = CO_TRY(Wrap(FillRequestHeader(ctx), "failed to fill out header"));
 
   const auto attempt = [&] { return SetUpHTTPTunnel(ctx, dialer, request); };
-  const Tunnel tunnel = CO_TRY(
-      Wrap(co_await retry::ExponentialBackoff(5, 100ms).On(attempt), "failed to find an available destination"));
+  const Tunnel tunnel = CO_TRY(Wrap(co_await retry::ExponentialBackoff(5, 100ms).On(attempt),
+                                    "failed to find an available destination"));
 
   signal::ActivityTimer timer(tunnel.Timeouts.ConnectionIdle);
   co_return Wrap(co_await Relay(timer, tunnel.Timeouts, Pump(*link.Reader, *tunnel.Conn, timer),

@@ -5,7 +5,8 @@
 namespace duvu::proxy::http {
 namespace {
 
-std::optional<std::string> Print(std::string_view action, std::string_view name, const net::Destination& end) {
+std::optional<std::string> Print(std::string_view action, std::string_view name,
+                                 const net::Destination& end) {
   if (!action.starts_with(name)) return std::nullopt;
   const std::string_view part = action.substr(name.size());
   if (part.empty()) return end.String();

@@ -79,7 +79,8 @@ class Exchange {
   bool ClientIsOld() const { return request_.Head.minor_version == 0; }
 
   Task<Result<>> ForwardRequest() {
-    duvu::http::RequestHead head{request_.Head.method, request_.Url.RequestTarget(), {{"Host", request_.Host}}};
+    duvu::http::RequestHead head{
+        request_.Head.method, request_.Url.RequestTarget(), {{"Host", request_.Host}}};
     for (const auto& [key, value] : request_.Head.header) {
       if (key != "Host") head.header.Add(key, value);
     }
@@ -97,7 +98,8 @@ class Exchange {
   // Passes interim responses on, and gives the final one.
   Task<Result<Response>> ReadResponse() {
     for (;;) {
-      ResponseHead head = CO_TRY(ResponseHead::Parse(CO_TRY(co_await duvu::http::ReadHeadText(from_origin_))));
+      ResponseHead head =
+          CO_TRY(ResponseHead::Parse(CO_TRY(co_await duvu::http::ReadHeadText(from_origin_))));
       head.minor_version = 1;
       if (head.status >= 200) co_return Response{head, CO_TRY(Framing::Of(head, request_.Head.method))};
       if (head.status == 101) co_return Fail("an upgrade that was not asked for");
@@ -127,7 +129,8 @@ class Exchange {
     auto response = co_await ReadResponse();
     CO_TRY(co_await CheckCancelled{});
     if (!response) {
-      WriteToLog(Fail("failed to read response from ", request_.Host).Base(response.error()).AtWarning(), ctx_);
+      WriteToLog(Fail("failed to read response from ", request_.Host).Base(response.error()).AtWarning(),
+                 ctx_);
     }
     const Result<> written =
         co_await (response ? WriteResponse(std::move(*response)) : WriteRefusal(to_client_, 503));
@@ -163,7 +166,8 @@ Task<Result<Next>> HandlePlainHTTP(Context ctx, Request request, net::Destinatio
 }
 
 Task<Result<>> WriteRefusal(buf::Writer& out, int status) {
-  const ResponseHead head{status, {{"Connection", "close"}, {"Proxy-Connection", "close"}, {"Content-Length", "0"}}};
+  const ResponseHead head{status,
+                          {{"Connection", "close"}, {"Proxy-Connection", "close"}, {"Content-Length", "0"}}};
   return out.Write(AsBytes(head.String()));
 }
 

@@ -33,8 +33,9 @@ Error ReadFailure(const Error& cause) {
 
 Result<net::Destination> TargetOf(const Request& request) {
   const Result<net::Destination> target =
-      request.Host.empty() ? Fail("no host")
-                           : protocol::http::ParseHost(request.Host, request.Url.scheme == "https" ? 443 : 80);
+      request.Host.empty()
+          ? Fail("no host")
+          : protocol::http::ParseHost(request.Host, request.Url.scheme == "https" ? 443 : 80);
   if (!target) return Fail("malformed proxy host: ", request.Host).Base(target.error()).AtWarning();
   return target;
 }
@@ -90,19 +91,21 @@ Task<Result<Next>> Server::ServeRequest(Context ctx, buf::BufferedReader& in, ne
     co_return co_await ThenClose(conn.Write(AsBytes(kAuthenticationRequired)));
   }
   const std::string url = request->Url.String();
-  LogInfo(ctx, "request to Method [", request->Head.method, "] Host [", request->Host, "] with URL [", url, "]");
+  LogInfo(ctx, "request to Method [", request->Head.method, "] Host [", request->Host, "] with URL [", url,
+          "]");
 
   const bool tunnel = EqualFold(request->Head.method, "CONNECT");
   if (!tunnel && request->Url.scheme.empty() && !config_.allow_transparent()) {
     co_return co_await ThenClose(WriteRefusal(conn, 400));
   }
   const net::Destination target = CO_TRY(TargetOf(*request));
-  ctx.Access = std::make_shared<log::AccessMessage>(log::AccessMessage{.From = conn.RemoteAddr().String(), .To = url});
+  ctx.Access =
+      std::make_shared<log::AccessMessage>(log::AccessMessage{.From = conn.RemoteAddr().String(), .To = url});
   if (tunnel) co_return co_await ThenClose(HandleConnect(ctx, target, in, conn, dispatcher));
 
   const bool wished = EqualFold(request->Head.header.Get("Proxy-Connection"), "keep-alive");
-  const Next next = CO_TRY(
-      co_await HandlePlainHTTP(ctx, std::move(*request), target, {in, conn}, dispatcher, timeouts.ConnectionIdle));
+  const Next next = CO_TRY(co_await HandlePlainHTTP(ctx, std::move(*request), target, {in, conn}, dispatcher,
+                                                    timeouts.ConnectionIdle));
   co_return wished ? next : Next::kClose;
 }
 
@@ -114,8 +117,8 @@ Task<Result<>> Server::HandleConnect(Context& ctx, const net::Destination& targe
   const transport::Link link = CO_TRY(dispatcher.Dispatch(ctx, target));
 
   signal::ActivityTimer timer(policy.Timeouts.ConnectionIdle);
-  const Result<> relayed =
-      co_await Relay(timer, policy.Timeouts, PumpAndClose(in, *link.Writer, timer), Pump(*link.Reader, conn, timer));
+  const Result<> relayed = co_await Relay(timer, policy.Timeouts, PumpAndClose(in, *link.Writer, timer),
+                                          Pump(*link.Reader, conn, timer));
   if (!relayed) link.Interrupt();
   co_return Wrap(relayed, "connection ends");
 }

@@ -47,7 +47,8 @@ Task<Result<net::ConnectionPtr>> ConnectHttp2(http2::Client client, const Tunnel
   const auto response = co_await stream->Response();
   if (!response || response->status != 200) {
     stream->Interrupt();
-    co_return response ? Refusal(response->status, duvu::http::StatusText(response->status)) : response.error();
+    co_return response ? Refusal(response->status, duvu::http::StatusText(response->status))
+                       : response.error();
   }
   CO_TRY(co_await writer.Join());
   CO_TRY(written);
@@ -66,7 +67,8 @@ Task<Result<net::ConnectionPtr>> TunnelOpener::Open(const Context& ctx, Dialer& 
   net::ConnectionPtr conn = CO_TRY(co_await dialer.Dial(ctx, server));
   const std::string protocol = CO_TRY(co_await NegotiatedProtocol(*conn));
   if (protocol.empty() || protocol == "http/1.1") co_return co_await ConnectHttp1(std::move(conn), request);
-  if (protocol != http2::kAlpn) co_return Fail("negotiated unsupported application layer protocol: ", protocol);
+  if (protocol != http2::kAlpn)
+    co_return Fail("negotiated unsupported application layer protocol: ", protocol);
 
   const http2::Client client(std::move(conn));
   connections_.insert_or_assign(server, client);
