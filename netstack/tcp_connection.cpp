@@ -12,6 +12,8 @@ namespace {
 constexpr size_t kMostUnsent = 128 << 10;
 // A reader that takes the whole window at once would double what the connection holds.
 constexpr size_t kMostPerRead = 256 << 10;
+// One second, where lwIP would wait three.
+constexpr s16_t kFirstTimeoutTicks = 1000 / (2 * TCP_TMR_INTERVAL);
 
 Error ErrorOf(std::errc code) { return Error(std::make_error_code(code)); }
 
@@ -25,6 +27,7 @@ net::Destination EndOf(const ip_addr_t& ip, net::Port port) {
 
 TcpConnection::TcpConnection(tcp_pcb* pcb, size_t window) : pcb_(pcb), window_(window) {
   tcp_nagle_disable(pcb);
+  pcb->rto = pcb->sv = kFirstTimeoutTicks;
   tcp_arg(pcb, this);
   tcp_err(pcb, [](void* self, err_t failure) { Self(self).OnFailure(failure); });
   tcp_recv(pcb, [](void* self, tcp_pcb*, pbuf* data, err_t) -> err_t {

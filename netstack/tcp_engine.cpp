@@ -6,6 +6,7 @@
 #include <lwip/priv/tcp_priv.h>
 
 #include "duvu/common/crypto/random.h"
+#include "netstack/loss_recovery.h"
 #include "netstack/lwip_address.h"
 #include "netstack/tcp_connection.h"
 
@@ -29,7 +30,7 @@ Timer& Ticker() {
 
 template <class Address>
 err_t SendSegment(const pbuf* segment, const Address* source, const Address* destination, netif* interface) {
-  static_cast<TcpEngine*>(interface->state)->Output(*segment, BytesOf(*source), BytesOf(*destination));
+  static_cast<SegmentWriter*>(interface->state)->Send(*segment, BytesOf(*source), BytesOf(*destination));
   return ERR_OK;
 }
 
@@ -46,7 +47,7 @@ Result<std::unique_ptr<TcpEngine>> TcpEngine::New(const StackOptions& options, P
 
 TcpEngine::TcpEngine(const StackOptions& options, PacketWriter& writer, uint8_t number)
     : options_(options), writer_(writer) {
-  interface_.state = this;
+  interface_.state = &writer_;
   interface_.mtu = static_cast<u16_t>(options.Mtu);
   interface_.num = number;
   interfaces[number] = &interface_;
@@ -118,11 +119,6 @@ Task<Result<net::ConnectionPtr>> TcpEngine::Dial(net::Address source, net::Desti
   co_return co_await TcpConnection::Connect(pcb, remote, options_.Window);
 }
 
-void TcpEngine::Output(const pbuf& segment, ByteView source, ByteView destination) {
-  pbuf_copy_partial(&segment, writer_.Payload(segment.tot_len).data(), segment.tot_len, 0);
-  writer_.Send(source, destination, Protocol::TCP);
-}
-
 }  // namespace netstack
 
 // The rest of lwIP, as far as its TCP calls it.
@@ -149,6 +145,12 @@ err_t ip4_output_if(pbuf* segment, const ip4_addr_t* source, const ip4_addr_t* d
 err_t ip6_output_if(pbuf* segment, const ip6_addr_t* source, const ip6_addr_t* destination, u8_t, u8_t, u8_t,
                     netif* interface) {
   return netstack::SendSegment(segment, source, destination, interface);
+}
+
+err_t netstack_inspect_segment(tcp_pcb* pcb, const tcp_hdr* header, u16_t options_size) {
+  if (pcb->state >= ESTABLISHED && pcb->state != TIME_WAIT && (TCPH_FLAGS(header) & TCP_ACK))
+    netstack::RecoverLosses(*pcb, header->ackno, {reinterpret_cast<const uint8_t*>(header + 1), options_size});
+  return ERR_OK;
 }
 
 void tcp_timer_needed() {

@@ -4,6 +4,7 @@
 
 #include <lwip/tcp.h>
 
+#include "netstack/segment_writer.h"
 #include "netstack/stack.h"
 
 namespace netstack {
@@ -16,9 +17,6 @@ class TcpEngine {
   void Input(const Packet& packet);
   Task<Result<net::ConnectionPtr>> Dial(net::Address source, net::Destination remote);
 
-  // For lwIP.
-  void Output(const pbuf& segment, ByteView source, ByteView destination);
-
  private:
   TcpEngine(const StackOptions& options, PacketWriter& writer, uint8_t number);
   void Listen();
@@ -29,7 +27,7 @@ class TcpEngine {
   static const tcp_ext_arg_callbacks kAttemptCallbacks;
 
   const StackOptions& options_;
-  PacketWriter& writer_;
+  SegmentWriter writer_;
   netif interface_{};
   tcp_pcb* listener_ = nullptr;
   // Handshakes that peers have begun and not finished.

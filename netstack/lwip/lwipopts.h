@@ -33,7 +33,7 @@
 #define TCP_RCV_SCALE 7
 #define TCP_OOSEQ_MAX_PBUFS 4096
 #define LWIP_TCP_SACK_OUT 1
-#define LWIP_TCP_PCB_NUM_EXT_ARGS 1
+#define LWIP_TCP_PCB_NUM_EXT_ARGS 2
 #define TCP_TTL 64
 
 // A retransmission waits at least six ticks, which at lwIP's own tick would be a second and a half.
@@ -42,3 +42,4 @@
 #define TCP_MSL 2000
 
 #define LWIP_HOOK_TCP_ISN(local_ip, local_port, remote_ip, remote_port) netstack_random()
+#define LWIP_HOOK_TCP_INPACKET_PCB(pcb, header, options_size, first_size, rest, data) netstack_inspect_segment(pcb, header, options_size)

@@ -124,6 +124,20 @@ CO_TEST(Tcp, DeliversThroughLossAndDamageAlsoAfterAClose) {
   EXPECT_TRUE(ends.Empty());
 }
 
+CO_TEST(Tcp, RepairsABurstOfLossesWithoutWaitingForATimer) {
+  Pair pair;
+  const auto client = CO_VALUE_OF(co_await pair.client->DialTCP(kSite4));
+  const auto server = CO_VALUE_OF(co_await pair.accepted.Receive());
+  int sent = 0;
+  pair.tamper = [&](Bytes& packet) {
+    if (packet.size() > 1000 && ++sent > 300 && sent < 360 && sent % 3 != 0) packet.clear();
+  };
+  const std::string data = Pattern(1000 * 1240);
+  CO_VALUE_OF(co_await task::Run(SendAll(*client, data), ExpectAll(*server, data)));
+  // A time-out would have repeated what had arrived, too.
+  EXPECT_LE(sent, 1000 + 45);
+}
+
 CO_TEST(Tcp, StacksWithEqualAddressesKeepApart) {
   Pair first, second;
   const auto doomed = CO_VALUE_OF(co_await first.client->DialTCP(kSite4));

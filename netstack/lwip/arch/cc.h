@@ -7,6 +7,10 @@
 extern "C" {
 #endif
 
+struct tcp_pcb;
+struct tcp_hdr;
+
+int8_t netstack_inspect_segment(struct tcp_pcb* pcb, const struct tcp_hdr* header, uint16_t options_size);
 uint32_t netstack_random(void);
 __attribute__((noreturn)) void netstack_fatal(const char* message);
 
