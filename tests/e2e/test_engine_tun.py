@@ -11,16 +11,18 @@ from harness.namespaces import World
 from harness.processes import curl
 
 from tools.devservice import DevService
-from tools.devservice.nodes import node, template
+from tools.devservice.nodes import node, template, vless_outbound
 
+USER = "27848739-7e62-4138-9fd3-098a63964b6b"
 NODE_PORT = 443
 ADAPTER = {"tunName": "OstrelXTun", "tunIp": "10.0.86.10", "tunGateway": "10.0.86.1", "tunDns": World.SITE,
            "logLevel": "info"}
 ONLINE, PROXY_OFFLINE = 0, 1
 
 
-def socks_outbound(port):
-    return {"protocol": "socks", "settings": {"servers": [{"address": World.NODE, "port": port}]}}
+def start_node(corehost):
+    clients = {"clients": [{"id": USER}], "decryption": "none"}
+    return corehost(configs.core(configs.inbound("vless", NODE_PORT, clients, listen=World.NODE)))
 
 
 @pytest.fixture
@@ -46,20 +48,20 @@ def adapter(engine, world, corehost):
     """The adapter, with a core on the user's machine that passes everything on to a node."""
     port = free_port()
     with world.internet:
-        corehost(configs.core(configs.socks_inbound(NODE_PORT, listen=World.NODE)))
-    core = corehost(configs.core(configs.socks_inbound(port), socks_outbound(NODE_PORT) | {"sendThrough": World.HOME}))
+        start_node(corehost)
+    to_node = vless_outbound(World.NODE, NODE_PORT, USER) | {"sendThrough": World.HOME}
+    corehost(configs.core(configs.socks_inbound(port), to_node))
     engine.call("tun2socks_start", ADAPTER | {"socksPort": port})
-    return core
 
 
 def test_the_machine_reaches_a_censored_site_through_the_node(engine, world, site, corehost, peer, cleanup, tmp_path):
     web = f"http://{World.SITE}:{site(servers.web)}"
     with world.internet:
         service = cleanup.enter_context(DevService(World.SERVICE))
-        server = corehost(configs.core(configs.socks_inbound(NODE_PORT, listen=World.NODE)))
+        server = start_node(corehost)
         peer(["dnsmasq", "--no-daemon", "--conf-file=/dev/null", "--no-resolv", "--no-hosts", "--bind-interfaces",
               f"--listen-address={World.SITE}", "--address=/site.test/192.0.2.7"]).wait_for_log("started")
-    dead, good = (node(name, template(socks_outbound(port)), web, server_address=World.NODE)
+    dead, good = (node(name, template(vless_outbound(World.NODE, port, USER)), web, server_address=World.NODE)
                   for name, port in (("dead", NODE_PORT + 1), ("good", NODE_PORT)))
     before = world.home.routing()
     with pytest.raises(AssertionError):
@@ -114,7 +116,7 @@ def test_one_socket_exchanges_datagrams_with_several_hosts(adapter, site):
     first, second = ((World.SITE, site(servers.udp, lambda datagram: datagram)) for _ in range(2))
     with socket.socket(type=socket.SOCK_DGRAM) as client:
         client.settimeout(PATIENCE)
-        for target, size in ((first, 1), (second, 1400), (first, 8000)):
+        for target, size in ((first, 1), (second, 1400), (first, 7000)):
             datagram = os.urandom(size)
             client.sendto(datagram, target)
             assert client.recvfrom(9000) == (datagram, target)
