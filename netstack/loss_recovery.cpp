@@ -23,7 +23,8 @@ struct Recovery {
   uint32_t after_repairs;
 };
 
-const tcp_ext_arg_callbacks kCallbacks{.destroy = [](u8_t, void* state) { delete static_cast<Recovery*>(state); }};
+const tcp_ext_arg_callbacks kCallbacks{
+    .destroy = [](u8_t, void* state) { delete static_cast<Recovery*>(state); }};
 
 Recovery* RecoveryOf(tcp_pcb& pcb) { return static_cast<Recovery*>(tcp_ext_arg_get(&pcb, kRecoverySlot)); }
 

@@ -149,7 +149,8 @@ err_t ip6_output_if(pbuf* segment, const ip6_addr_t* source, const ip6_addr_t* d
 
 err_t netstack_inspect_segment(tcp_pcb* pcb, const tcp_hdr* header, u16_t options_size) {
   if (pcb->state >= ESTABLISHED && pcb->state != TIME_WAIT && (TCPH_FLAGS(header) & TCP_ACK))
-    netstack::RecoverLosses(*pcb, header->ackno, {reinterpret_cast<const uint8_t*>(header + 1), options_size});
+    netstack::RecoverLosses(*pcb, header->ackno,
+                            {reinterpret_cast<const uint8_t*>(header + 1), options_size});
   return ERR_OK;
 }
 

@@ -42,4 +42,5 @@
 #define TCP_MSL 2000
 
 #define LWIP_HOOK_TCP_ISN(local_ip, local_port, remote_ip, remote_port) netstack_random()
-#define LWIP_HOOK_TCP_INPACKET_PCB(pcb, header, options_size, first_size, rest, data) netstack_inspect_segment(pcb, header, options_size)
+#define LWIP_HOOK_TCP_INPACKET_PCB(pcb, header, options_size, first_size, rest, data) \
+  netstack_inspect_segment(pcb, header, options_size)

@@ -161,6 +161,28 @@ def test_a_client_cannot_speak_from_an_address_that_is_not_its_own(make_tunnel, 
     assert eventually(lambda: seen) == [b"10.9.0.2"]
 
 
+def test_a_connection_is_routed_by_the_flow_that_carried_it(corehost, tcp_echo):
+    """Between cores of our own, on loopback."""
+    port, server, clients = free_port(), Keys(), {number: Keys() for number in (2, 3)}
+    peers = [{"publicKey": keys.public, "allowedIPs": [f"10.9.0.{number}/32"]} for number, keys in clients.items()]
+    to_echo = {"protocol": "freedom", "settings": {"redirect": f"127.0.0.1:{tcp_echo}"}}
+    rule = {"type": "field", "source": ["127.0.0.3"], "outboundTag": "block"}
+    inbound = configs.inbound("wireguard", port, {"secretKey": server.secret, "peers": peers})
+    corehost(configs.core(inbound, to_echo, configs.BLOCK, routing={"rules": [rule]}))
+
+    entrances = {number: free_port() for number in clients}
+    for number, keys in clients.items():
+        settings = {"secretKey": keys.secret, "address": [f"10.9.0.{number}"],
+                    "peers": [{"publicKey": server.public, "endpoint": f"127.0.0.1:{port}"}]}
+        corehost(configs.core(configs.socks_inbound(entrances[number]),
+                              {"protocol": "wireguard", "sendThrough": f"127.0.0.{number}", "settings": settings}))
+    for _ in range(2):
+        with socks.connect(entrances[2], 80, SITES[0]) as allowed:
+            assert_echoes(allowed)
+        with socks.connect(entrances[3], 80, SITES[0]) as blocked:
+            assert is_cut_off(blocked)
+
+
 def test_each_datagram_of_a_flow_goes_to_its_own_destination(make_tunnel):
     tunnel = make_tunnel("client")
     with socks.UdpSession(tunnel.socks_port) as session:
