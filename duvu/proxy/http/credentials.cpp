@@ -9,11 +9,6 @@ constexpr std::string_view kScheme = "Basic ";
 
 }  // namespace
 
-bool MemoryAccount::Equals(const protocol::Account& other) const {
-  const auto* account = dynamic_cast<const MemoryAccount*>(&other);
-  return account && account->Username == Username;
-}
-
 std::string FormatBasicAuth(const MemoryAccount& account) {
   return Concat(kScheme, encoding::EncodeBase64(AsBytes(account.Username + ":" + account.Password)));
 }

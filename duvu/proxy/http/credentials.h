@@ -4,19 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "duvu/common/protocol/user.h"
+#include "duvu/proxy/login.h"
 
 namespace duvu::proxy::http {
 
-struct MemoryAccount final : protocol::Account {
-  MemoryAccount(std::string username, std::string password)
-      : Username(std::move(username)), Password(std::move(password)) {}
-  // By name alone.
-  bool Equals(const protocol::Account& other) const override;
-
-  std::string Username;
-  std::string Password;
-};
+class Account;
+using MemoryAccount = Login<Account>;
 
 std::string FormatBasicAuth(const MemoryAccount& account);
 std::optional<MemoryAccount> ParseBasicAuth(std::string_view value);

@@ -1,6 +1,5 @@
 #include "duvu/proxy/http/server.h"
 
-#include "duvu/common/crypto/compare.h"
 #include "duvu/common/http/read_head.h"
 #include "duvu/common/protocol/http/host.h"
 #include "duvu/common/text/strings.h"
@@ -58,16 +57,10 @@ features::policy::Session Server::Policy() const {
   return PolicyWithTimeout(*policies_, config_.user_level(), config_.timeout());
 }
 
-bool Server::HasAccount(const std::string& username, const std::string& password) const {
-  const auto found = config_.accounts().find(username);
-  return found != config_.accounts().end() &&
-         crypto::ConstantTimeEqual(AsBytes(found->second), AsBytes(password));
-}
-
 bool Server::Authenticate(const Context& ctx, const duvu::http::Header& header) const {
   if (config_.accounts().empty()) return true;
   const auto login = ParseBasicAuth(header.Get("Proxy-Authorization"));
-  if (!login || !HasAccount(login->Username, login->Password)) return false;
+  if (!login || !HasAccount(config_, login->Username, login->Password)) return false;
   ctx.Inbound->User = AnonymousUser(config_.user_level(), login->Username);
   return true;
 }

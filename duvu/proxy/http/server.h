@@ -17,7 +17,6 @@ class Server final : public Inbound {
 
  private:
   features::policy::Session Policy() const;
-  bool HasAccount(const std::string& username, const std::string& password) const;
   bool Authenticate(const Context& ctx, const duvu::http::Header& header) const;
   Task<Result<Next>> ServeRequest(Context ctx, buf::BufferedReader& in, net::Connection& conn,
                                   Dispatcher& dispatcher) const;

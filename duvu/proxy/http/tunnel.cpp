@@ -2,8 +2,7 @@
 
 #include "duvu/common/async/task_group.h"
 #include "duvu/common/http/read_head.h"
-#include "duvu/common/secure/connection.h"
-#include "duvu/transport/internet/stat/connection.h"
+#include "duvu/proxy/security/security.h"
 
 namespace duvu::proxy::http {
 namespace {
@@ -12,10 +11,8 @@ Error Refusal(int status, std::string_view reason) {
   return Fail("Proxy responded with non 200 code: ", status, " ", reason);
 }
 
-// What TLS agreed on beneath a transport is that transport's affair, so only the counters are looked through.
 Task<Result<std::string>> NegotiatedProtocol(net::Connection& conn) {
-  const bool counted = dynamic_cast<transport::internet::stat::CounterConnection*>(&conn) != nullptr;
-  auto* security = dynamic_cast<secure::Connection*>(counted ? conn.Inner() : &conn);
+  secure::Connection* security = OuterSecurity(conn);
   if (!security) co_return "";
   CO_TRY(co_await security->Handshake());
   co_return security->State().NegotiatedProtocol;

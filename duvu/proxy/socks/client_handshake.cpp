@@ -35,11 +35,6 @@ Task<Result<>> Authenticate(const MemoryAccount* account, buf::BufferedReader& i
 
 }  // namespace
 
-bool MemoryAccount::Equals(const protocol::Account& other) const {
-  const auto* account = dynamic_cast<const MemoryAccount*>(&other);
-  return account && account->Username == Username;
-}
-
 Task<Result<net::Destination>> ClientHandshake(net::Destination target, const MemoryAccount* account,
                                                buf::BufferedReader& in, buf::Writer& out) {
   CO_TRY(co_await Authenticate(account, in, out));

@@ -4,18 +4,12 @@
 #include <string>
 
 #include "duvu/common/buf/buffered_reader.h"
-#include "duvu/common/protocol/user.h"
+#include "duvu/proxy/login.h"
 
 namespace duvu::proxy::socks {
 
-struct MemoryAccount final : protocol::Account {
-  MemoryAccount(std::string username, std::string password)
-      : Username(std::move(username)), Password(std::move(password)) {}
-  bool Equals(const protocol::Account& other) const override;
-
-  std::string Username;
-  std::string Password;
-};
+class Account;
+using MemoryAccount = Login<Account>;
 
 // Asks for a connection to a TCP target, or for a relay of datagrams for a UDP one, and gives the address
 // that the server has bound. Without an account no login is offered. What the server sends next stays in

@@ -2,9 +2,9 @@
 
 #include "duvu/common/async/defer.h"
 #include "duvu/common/buf/copy.h"
-#include "duvu/common/crypto/compare.h"
 #include "duvu/common/net/convert.h"
 #include "duvu/core/instance.h"
+#include "duvu/proxy/login.h"
 #include "duvu/proxy/relay.h"
 #include "duvu/proxy/socks/server_session.h"
 #include "duvu/proxy/socks/udp.h"
@@ -43,12 +43,6 @@ features::policy::Session Server::Policy() const {
   return PolicyWithTimeout(*policies_, config_.user_level(), config_.timeout());
 }
 
-bool Server::HasAccount(const std::string& username, const std::string& password) const {
-  const auto found = config_.accounts().find(username);
-  return found != config_.accounts().end() &&
-         crypto::ConstantTimeEqual(AsBytes(found->second), AsBytes(password));
-}
-
 Task<Result<>> Server::Process(Context ctx, net::Network network, net::Connection& conn,
                                Dispatcher& dispatcher) {
   ctx.Inbound->Name = "socks";
@@ -65,7 +59,9 @@ Task<Result<net::Destination>> Server::Handshake(const Context& ctx, Duration li
   ServerSession session{.Gateway = inbound.Gateway};
   // The reply names the gateway, and the path of a Unix socket is no address that a client would accept.
   if (session.Gateway.Network == net::Network::UNIX) session.Gateway = net::TCPDestination(net::kAnyIP, 0);
-  if (config_.auth_type() == PASSWORD) session.HasAccount = std::bind_front(&Server::HasAccount, this);
+  if (config_.auth_type() == PASSWORD) {
+    session.HasAccount = std::bind_front(HasAccount<ServerConfig>, std::cref(config_));
+  }
   if (config_.udp_enabled()) {
     session.UdpRelay =
         net::UDPDestination(udp_address_.value_or(conn.LocalAddr().Address), inbound.Gateway.Port);

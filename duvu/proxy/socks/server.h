@@ -20,7 +20,6 @@ class Server final : public Inbound {
 
  private:
   features::policy::Session Policy() const;
-  bool HasAccount(const std::string& username, const std::string& password) const;
   Task<Result<net::Destination>> Handshake(const Context& ctx, Duration limit, buf::BufferedReader& in,
                                            net::Connection& conn) const;
   Task<Result<>> ProcessTCP(Context& ctx, net::Connection& conn, Dispatcher& dispatcher);
