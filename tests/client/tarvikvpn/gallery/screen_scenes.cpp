@@ -85,6 +85,7 @@ constexpr Scene kScenes[] = {
      [](Stage& s) {
        showLocations(s);
        s.ui.click("tab2");
+       eventually([&] { return s.ui.centerOf("recents").x() == s.ui.centerOf("pages").x(); });
      }},
     {"menu",
      [](Stage& s) {

@@ -99,6 +99,26 @@ TEST_F(HomeScreenTest, AChangeOfLocationKeepsItsSelectionAndADisconnectForgetsIt
   EXPECT_EQ(ui->text("locationCard/name"), "Group a");
 }
 
+TEST_F(HomeScreenTest, AFailedLocationCanBeChosenAgainAndATunnelWithoutOneSwitchedOff) {
+  reachHome();
+  finishRefresh();
+  engine.answers[kConnectorStart] = Answer::refusal("1");
+  chooseLocation("Y", "b");
+  waitForStatus(configError);
+
+  engine.answers.remove(kConnectorStart);
+  chooseLocation("Y", "b");
+  eventually([&] {
+    clock.advance(20ms);
+    return engine.count(kConnectorStart) == 2;
+  });
+  acceptConnect(2);
+
+  blocs().locations.updateGroups({}, 0, "", 30);
+  ui->click("switch");
+  waitForStatus(disconnected);
+}
+
 TEST_F(HomeScreenTest, ARouterRefusalBlocksThenRefreshes) {
   reachHome();
   finishRefresh();
