@@ -1,11 +1,9 @@
 """Fixtures for tests of real programs. What they start is stopped, and judged, when the test ends.
 
-The plain helpers are in `harness`: free ports, waiting, a SOCKS client, pieces of configurations.
+The plain helpers are in tools/harness: free ports, waiting, a SOCKS client, pieces of configurations.
 """
 
 import contextlib
-import itertools
-import json
 import types
 
 import pytest
@@ -14,6 +12,7 @@ pytest.register_assert_rewrite("harness")
 
 from harness import certificates, configs, free_port, namespaces, processes, protocols, servers
 from harness.engine import Engine
+from harness.programs import Programs
 from tools.devservice import DevService, nodes
 
 
@@ -24,23 +23,13 @@ def cleanup():
 
 
 @pytest.fixture
-def corehost(tmp_path, cleanup):
-    """`corehost(config)` runs a core from a dict and returns its Process once every inbound listens.
+def programs(tmp_path, cleanup):
+    return cleanup.enter_context(Programs(tmp_path, print_logs=True))
 
-    With `ready=False` it returns at once, for a core that is expected to fail.
-    """
-    numbers = itertools.count(1)
 
-    def start(config, env=None, ready=True):
-        path = tmp_path / f"core{next(numbers)}.json"
-        path.write_text(json.dumps({"log": {"loglevel": "info"}, **config}))
-        command = processes.our_program("corehost") + [path.name]
-        core = cleanup.enter_context(processes.Process(command, path.with_suffix(".log"), env=env))
-        if ready:
-            core.wait_for_log("corehost: ready")
-        return core
-
-    return start
+@pytest.fixture
+def corehost(programs):
+    return programs.corehost
 
 
 @pytest.fixture
@@ -87,18 +76,8 @@ def world(cleanup):
 
 
 @pytest.fixture
-def peer(tmp_path, cleanup):
-    """`peer(command, port=...)` runs another party's program and returns its Process once the TCP port listens."""
-    numbers = itertools.count(1)
-
-    def start(command, port=None, env=None):
-        log = tmp_path / f"peer{next(numbers)}.log"
-        process = cleanup.enter_context(processes.Process(command, log, env=env, ours=False))
-        if port:
-            process.wait_for_port(port)
-        return process
-
-    return start
+def peer(programs):
+    return programs.peer
 
 
 @pytest.fixture

@@ -49,6 +49,9 @@ class Process:
         finally:
             print(f"--- {self._log_path.name}\n{self.log()[-20000:]}")
 
+    def running(self):
+        return self._child.poll() is None
+
     def log(self):
         return self._log_path.read_text(errors="replace")
 
@@ -73,7 +76,7 @@ class Process:
         self.wait()
 
     def stop(self):
-        running = self._child.poll() is None
+        running = self.running()
         if running:
             self._signal(signal.SIGTERM)
         try:
@@ -87,7 +90,7 @@ class Process:
         assert code == 0 or not self._must_succeed, f"exit code {code}\n{self.log()}"
 
     def _wait_until(self, condition):
-        eventually(lambda: condition() or self._child.poll() is not None)
+        eventually(lambda: condition() or not self.running())
         assert condition(), f"it ended with code {self._child.returncode}\n{self.log()}"
 
     def _signal(self, number):

@@ -68,13 +68,16 @@ def page(size):
 
 
 class Pages(http.server.BaseHTTPRequestHandler):
-    """GET /bytes/N gives `page(N)`, any other GET "hello", and a POST its own body."""
+    """GET /bytes/N gives `page(N)`, /address the client's address, any other GET "hello", and a POST its own body."""
 
     protocol_version = "HTTP/1.1"
 
     def do_GET(self):
         folder, _, name = self.path.rpartition("/")
-        self._answer(page(int(name)) if folder == "/bytes" else b"hello")
+        if folder == "/bytes":
+            self._answer(page(int(name)))
+        else:
+            self._answer(self.client_address[0].encode() if name == "address" else b"hello")
 
     def do_POST(self):
         self._answer(self.rfile.read(int(self.headers["Content-Length"])))

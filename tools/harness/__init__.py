@@ -1,4 +1,4 @@
-"""What the tests of real programs share."""
+"""Runs real programs and the networks between them: for the tests, the benchmarks and the demonstration."""
 
 from .network import (
     HOST,

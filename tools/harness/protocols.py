@@ -24,8 +24,10 @@ class Protocol:
     def inbound(self, port, stream=None, **settings):
         return configs.inbound(self.name, port, {**self.server, **settings}, streamSettings=stream or {})
 
-    def outbound(self, port, stream=None, credential=CREDENTIAL, **more):
+    def outbound(self, port, stream=None, credential=CREDENTIAL, host=HOST, **more):
         settings = self.client(port, credential)
+        for server in settings.get("vnext") or settings["servers"]:
+            server["address"] = host
         return {"protocol": self.name, "settings": settings, "streamSettings": stream or {}, **more}
 
 

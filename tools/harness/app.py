@@ -8,17 +8,23 @@ from .network import PATIENCE
 from .processes import our_program
 
 
+def settings(folder, api_urls):
+    """The environment that points the app at a service, and keeps its files in `folder`."""
+    return {
+        "TARVIK_API_BASE_URLS": ",".join(api_urls),
+        "TARVIK_NETWORK_CHECK_URLS": api_urls[-1] + "/ping",
+        "TARVIK_DATA_DIR": str(folder / "data"),
+        "TARVIK_PROFILE_DIR": str(folder / "profile"),
+    }
+
+
 class AppProcess:
     """Runs on a profile in `folder`. Leaving `with` ends it, which must go well."""
 
     def __init__(self, program, folder, api_urls):
         folder.mkdir(exist_ok=True)
         self.log_path = folder / "app.log"
-        environment = os.environ | {
-            "TARVIK_API_BASE_URLS": ",".join(api_urls),
-            "TARVIK_NETWORK_CHECK_URLS": api_urls[-1] + "/ping",
-            "TARVIK_DATA_DIR": str(folder / "data"),
-            "TARVIK_PROFILE_DIR": str(folder / "profile"),
+        environment = os.environ | settings(folder, api_urls) | {
             "QT_LOGGING_RULES": "tarvik.debug=true",
             "LC_ALL": "C.UTF-8",
         }

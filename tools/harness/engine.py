@@ -10,6 +10,10 @@ import time
 from .network import HOST, PATIENCE, connect, eventually, free_port
 from .processes import Process, our_program
 
+# The options of "tun2socks_start" that the app sends, but for "socksPort".
+ADAPTER = {"tunName": "OstrelXTun", "tunIp": "10.0.86.10", "tunGateway": "10.0.86.1", "tunDns": "1.1.1.1",
+           "logLevel": "error"}
+
 
 class Engine(Process):
     """Serves inside `with`. One that still runs at the end is told to exit, and must do so cleanly."""
@@ -26,7 +30,7 @@ class Engine(Process):
 
     def stop(self):
         try:
-            if self._child.poll() is None:
+            if self.running():
                 self.call("exit")
                 assert self.wait() == 0
         finally:
@@ -67,6 +71,15 @@ class Engine(Process):
         self._streams.append(EventStream(self.port))
         eventually(lambda: self.call("stat")["wsConns"] > clients)
         return self._streams[-1]
+
+    def connect_node(self, service_url, **more):
+        """Has it fetch nodes from the service and try them. Gives the attempt's result and the core's SOCKS port."""
+        events, port = self.events(), free_port()
+        self.call("proxy_connector_start", {
+            "routerApiUrls": [{"url": service_url}], "routerApiTimeout": 30, "routerApiMaxRetryCount": 1,
+            "routerHttpPostData": {"fetchCount": 0}, "serverNodeMeasureTimeout": 30, "serverNodeMaxRetryCount": 2,
+            "socksPort": port, "listenAddress": HOST, "storeFileDir": str(self._log_path.parent), **more})
+        return events.next("proxy_connector_connect_finished"), port
 
 
 class EventStream:
