@@ -54,6 +54,17 @@ fetch_source() {
   rm -rf "$work"
 }
 
+# Runs a Python module against the release build, in namespaces of its own: it may make adapters and routes
+# but sees nothing of the host's network, and whatever it has started ends with it.
+run_isolated() {
+  local isolate=(unshare --net --mount-proc --pid --kill-child)
+  ((EUID == 0)) || isolate+=(--map-root-user)
+  "${isolate[@]}" true || die "this user may not make namespaces here; try again as root"
+  [[ -r /dev/net/tun && -w /dev/net/tun ]] || die "this user may not open /dev/net/tun; try again as root"
+  PATH=$PATH:/usr/sbin:/sbin PYTHONPATH=$ROOT/tools TARVIK_BIN=$ROOT/build/release/bin \
+    setpriv --pdeathsig KILL "${isolate[@]}" /usr/bin/python3 -u -m "$@"
+}
+
 # Configures a preset and builds the named targets, or all of them.
 build() {
   local preset=$1

@@ -6,14 +6,19 @@ GET_NODES = "/api/v1.0/getNodes"
 
 
 class Router:
-    """Offers `nodes` (see nodes.py) and the address lists of `app_config`."""
+    """Offers `nodes` (see nodes.py) and the address lists of `app_config`.
+
+    A location whose parameter is in `nodes_by_group` is offered those nodes instead.
+    """
 
     def __init__(self, service):
         self.nodes = []
+        self.nodes_by_group = {}
         self.app_config = {"directIps": [], "directDomains": [], "proxyIps": [], "proxyDomains": []}
         service.route("POST", GET_NODES, self._get_nodes)
 
-    def _get_nodes(self, _request):
-        if not self.nodes:
+    def _get_nodes(self, request):
+        nodes = self.nodes_by_group.get(request.json().get("groupParam"), self.nodes)
+        if not nodes:
             return failure("404", "no node is available")
-        return success({"appConfig": self.app_config, "nodes": self.nodes})
+        return success({"appConfig": self.app_config, "nodes": nodes})

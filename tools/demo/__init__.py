@@ -1,0 +1,1 @@
+"""What `scripts/run` shows: the app, or the engine alone, on a machine and an internet made of network namespaces."""
