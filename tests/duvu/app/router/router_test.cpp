@@ -1,5 +1,7 @@
 #include "duvu/features/routing/router.h"
 
+#include <set>
+
 #include <google/protobuf/text_format.h>
 
 #include "duvu/app/router/least_load.h"
@@ -169,6 +171,35 @@ TEST_F(RouterTest, BalancersPickFallBackAndCanBeOverridden) {
   EXPECT_EQ(Pick({}), "p2");
 }
 
+TEST_F(RouterTest, BalancersNameTheirPrincipleTargets) {
+  const auto observatory = std::make_shared<FixedObservatory>();
+  // p1 and p2 tie; the observation's order decides.
+  observatory->statuses = R"(status {outbound_tag: "p2" alive: true delay: 5 health_ping {deviation: 9}}
+                             status {outbound_tag: "p1" alive: true delay: 5 health_ping {deviation: 9}})";
+  const std::tuple<std::string, std::string, std::string> kCases[] = {
+      {"", "[other p1 p2]", "other p1 p2"},
+      {"strategy: 'roundrobin'", "app/router: unsupported GetPrincipleTarget", "other p1 p2"},
+      {"strategy: 'leastping'", "[p2]", "p2"},
+      {"strategy: 'leastload' strategy_settings {type: 'duvu.app.router.StrategyLeastLoadConfig'}", "[p1]",
+       "p1"},
+      // Nothing is as cheap as the baseline, so the balancer falls back.
+      {"strategy: 'leastload' strategy_settings {type: 'duvu.app.router.StrategyLeastLoadConfig' value: "
+       "'\x18\x05'}",
+       "[]", "f"},
+  };
+  for (const auto& [strategy, principle, picks] : kCases) {
+    VALUE_OF(Build("rule {balancing_tag: 'b' networks: Unknown} balancing_rule {tag: 'b' fallback_tag: 'f' " +
+                   strategy + " outbound_selector: ['o', 'p']}"));
+    VALUE_OF(instance->AddFeature(observatory));
+    const auto targets =
+        instance->GetFeature<features::routing::BalancerPrincipleTarget>()->GetPrincipleTarget("b");
+    EXPECT_EQ(targets ? Concat(*targets) : ErrorText(targets), principle) << strategy;
+    std::set<std::string> picked;
+    for (int i = 0; i < 60; ++i) picked.insert(Pick({}));
+    EXPECT_EQ(Join(picked, " "), picks) << strategy;
+  }
+}
+
 TEST(LeastLoad, KeepsTheCheapestByItsSettings) {
   const std::vector alive = {
       FromText<OutboundStatus>("outbound_tag: 'slow' delay: 1500"),
@@ -182,6 +213,9 @@ TEST(LeastLoad, KeepsTheCheapestByItsSettings) {
       {"expected: 9 maxRTT: 1500000000", "a-x2.5 c b"},
       {R"(expected: 3 costs {regexp: true match: "x[0-9.]+"})", "c b a-x2.5"},
       {"costs {match: 'a-' value: 9} costs {match: 'c' value: 4}", "b"},
+      // The weight is the number in the matched text, or 1 where there is none.
+      {"expected: 9 costs {match: 'x2.5'} costs {match: 'c'}", "c b a-x2.5 slow"},
+      {"expected: 9 costs {regexp: true match: '('} costs {match: 'b' value: 0.25}", "b a-x2.5 c slow"},
       {"baselines: [1, 7000000, 9000000000]", "a-x2.5 c b"},
       {"baselines: 1", ""},
       {"baselines: 1 expected: 2", "a-x2.5 c"},
