@@ -47,5 +47,7 @@ def template(outbound):
         "routing": {
             "domainMatcher": "##ROUTING_DOMAIN_MATCHER##",
             "rules": ["##ROUTING_RULES_PROXY##", "##ROUTING_RULES_DIRECT##"],
+            # The engine sends the proxied lists to a balancer of this tag when there is one.
+            "balancers": [{"tag": "proxy", "selector": ["proxy"]}],
         },
     })
