@@ -58,13 +58,15 @@ void HealthPing::StopScheduler() {
 
 Task<> HealthPing::ScheduleChecks(Selector selector) {
   const Duration period = settings_.Period();
-  for (TimePoint tick = Now();; tick += period) {
+  for (TimePoint tick = Now();;) {
     checks_.Spawn([this, selector]() -> Task<> {
       std::vector<std::string> tags = selector();
       co_await DoCheck(tags, settings_.Period(), settings_.SamplingCount);
       Cleanup(tags);
     });
-    if (!co_await SleepUntil(tick + period)) co_return;
+    // Without overflow: a period of centuries never ends.
+    tick = period < TimePoint::max() - tick ? tick + period : TimePoint::max();
+    if (!co_await SleepUntil(tick)) co_return;
   }
 }
 

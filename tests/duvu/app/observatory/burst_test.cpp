@@ -146,7 +146,8 @@ CO_TEST_F(BurstObservatory, PingsOnceAtOnceAndThenSpreadsEachPeriodsPings) {
 }
 
 CO_TEST_F(BurstObservatory, CountsFailuresOnlyWhileTheNetworkIsUp) {
-  CO_VALUE_OF(Start("\"interval\": \"1h\""));
+  // Its own checks, with a period too long to count, stay out of the way.
+  CO_VALUE_OF(Start(R"("interval": "9223372036854775807ns")"));
   const net::Destination closed = Must(net::Listen(net::TCPDestination(net::kLocalHostIP, 0)))->LocalAddr();
   for (const std::string& connectivity : {url, Concat("http://", closed.NetAddr(), "/")}) {
     HealthPingConfig config;
