@@ -79,6 +79,13 @@ TEST(Document, ServiceSections) {
           {"'reverse':{'portals':[{'tag':'p','domain':'d'}]}", "portal_config { tag: 'p' domain: 'd' }"},
           {"'burstObservatory':{'pingConfig':{'sampling':3,'timeout':'1us'}}",
            "samplingCount: 3 timeout: 1000 }"},
+          {"'burstObservatory':{'subjectSelector':['a'],'pingConfig':{'destination':' u ','connectivity':'c',"
+           "'interval':'5s','sampling':0}}",
+           "subject_selector: 'a' ping_config { destination: ' u ' connectivity: 'c' interval: 5000000000 }"},
+          // Without settings, the observatory applies all its defaults.
+          {"'burstObservatory':{'pingConfig':null}", "burst.Config ping_config { } }"},
+          {"'observatory':{'subjectSelector':['a','b'],'probeURL':'u','enableConcurrency':true}",
+           "subject_selector: 'a' subject_selector: 'b' probe_url: 'u' enable_concurrency: true }"},
       });
 }
 
