@@ -27,14 +27,15 @@ struct Observatory : testing::Test {
     co_return http::Reply::Text(404);
   }
 
-  Result<> Start(const std::string& observatory, std::string_view section = "observatory") {
+  // With the settings of the observatory, and any further sections.
+  Result<> Start(const std::string& observatory, std::string_view more = "") {
     const std::string url = Concat("http://", listener->LocalAddr().NetAddr(), "/");
     const net::Destination closed = Must(net::Listen(net::TCPDestination(net::kLocalHostIP, 0)))->LocalAddr();
     instance = TRY(test::StartInstance(Concat(R"({"outbounds": [
         {"protocol": "freedom", "tag": "a-up"}, {"protocol": "blackhole", "tag": "xa-"},
         {"protocol": "freedom", "tag": "a-down", "settings": {"redirect": ")",
-                                              closed.NetAddr(), R"("}}], ")", section, R"(": {)",
-                                              Replace(observatory, "$URL", url), "}}")));
+                                              closed.NetAddr(), R"("}}], "observatory": {)",
+                                              Replace(observatory, "$URL", url), "}", more, "}")));
     return {};
   }
 
@@ -115,6 +116,17 @@ CO_TEST_F(Observatory, ASlowAnswerMarksTheOutboundDead) {
   CO_ASSERT(co_await test::Eventually([&] { return Statuses().size() == 1; }));
   EXPECT_FALSE(Statuses()[0].alive());
   EXPECT_THAT(Statuses()[0].last_error_reason(), HasSubstr("deadline exceeded"));
+}
+
+CO_TEST_F(Observatory, ServesTheBalancersBesideABurstObservatory) {
+  const std::string url = Concat("http://", listener->LocalAddr().NetAddr(), "/");
+  CO_VALUE_OF(
+      Start(R"("subjectSelector": ["a-up"], "probeURL": "$URL")",
+            Concat(R"(, "burstObservatory": {"subjectSelector": ["a-up"], "pingConfig": {"destination": ")",
+                   url, "\"}}")));
+  CO_ASSERT(co_await test::Eventually([&] { return requests == 2; }));
+  CO_ASSERT(co_await test::Eventually([&] { return Statuses().size() == 1; }));
+  EXPECT_FALSE(Statuses()[0].has_health_ping());
 }
 
 CO_TEST_F(Observatory, WithoutSelectorsProbesNothing) {
