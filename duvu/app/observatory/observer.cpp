@@ -113,14 +113,14 @@ class Observer final : public features::extension::Observatory {
       result.set_delay(std::chrono::duration_cast<std::chrono::milliseconds>(*took).count());
       co_return result;
     }
+    // Built from the bottom up: what the outbound reported lies under what the request met.
     const Error relay = Fail("outbound failed to relay connection").Base(took.error());
-    const Error dead =
-        Fail("the outbound ", tag, " is dead:")
-            .Base(
-                Fail("GET request failed:", relay.String())
-                    .Base(
-                        Fail("with outbound handler report")
-                            .Base(Fail("underlying connection failed").Base(collector->UnderlyingError()))));
+    Error dead = collector->UnderlyingError();
+    for (const std::string& level :
+         {std::string("underlying connection failed"), std::string("with outbound handler report"),
+          Concat("GET request failed:", relay.String()), Concat("the outbound ", tag, " is dead:")}) {
+      dead = Fail(level).Base(dead);
+    }
     WriteToLog(dead);
     result.set_last_error_reason(dead.String());
     co_return result;
