@@ -5,6 +5,7 @@
 #include "duvu/app/dispatcher/dispatcher.h"
 #include "duvu/app/log/service.h"
 #include "duvu/app/observatory/burst/burst.h"
+#include "duvu/app/observatory/command/command.h"
 #include "duvu/app/observatory/observer.h"
 #include "duvu/app/policy/manager.h"
 #include "duvu/app/proxyman/inbound/manager.h"
@@ -43,6 +44,7 @@ void RegisterEach() {
   app::log::Register();
   app::observatory::Register();
   app::observatory::burst::Register();
+  app::observatory::command::Register();
   app::policy::Register();
   app::proxyman::inbound::Register();
   app::proxyman::outbound::Register();
