@@ -189,7 +189,12 @@ def test_the_request_is_filled_in_and_what_follows_the_answer_is_kept(client, or
 
 @pytest.mark.parametrize(
     "value, complaint",
-    [("a\r\nB: c", "invalid character"), ("{{.Target.Secret}}", "unknown action"), ("{{.Target", "unclosed action")],
+    [
+        ("a\r\nB: c", "invalid character"),
+        ("a\0b", "invalid character"),
+        ("{{.Target.Secret}}", "unknown action"),
+        ("{{.Target", "unclosed action"),
+    ],
 )
 def test_a_bad_field_fails_before_anything_is_sent(client, origin, value, complaint):
     port, requests = origin(ESTABLISHED)
