@@ -39,6 +39,24 @@ TEST(Packages, TextAndUrls) {
   });
 }
 
+TEST(Packages, ReplacersBytesAndJoinedErrors) {
+  ExpectOutputs({
+      {R"(fmt.Printf("%q %q %q %q %q", strings.NewReplacer("a", "1", "aa", "2").Replace("aab"),
+            strings.NewReplacer("aa", "2", "a", "1").Replace("aab"), strings.NewReplacer("", "-").Replace("aé"),
+            strings.SplitAfter("a,b,", ","), strings.Map(func(r rune) rune { if r == 'x' { return -1 }; return r + 1 }, "axb")))",
+       R"("11b" "2b" "-a-é-" ["a," "b," ""] "bc")"},
+      {R"(var b bytes.Buffer; b.WriteString("GET / HTTP/1.1\r\n"); fmt.Fprintf(&b, "%d", 42); line, _ := b.ReadString('\n')
+          s := []byte("x,y"); parts := bytes.Split(s, []byte(",")); parts[0][0] = 'z'; rest, err := b.ReadString('\n')
+          fmt.Printf("%q %q %v %s %s %v %v", line, rest, err, s, bytes.TrimSpace([]byte(" q ")),
+            bytes.Equal(nil, []byte{}), len(bytes.Fields([]byte(" a  b ")))))",
+       R"("GET / HTTP/1.1\r\n" "42" EOF z,y q true 2)"},
+      {R"(_, bad := strconv.Atoi("x"); joined := errors.Join(io.EOF, nil, bad); var n *strconv.NumError
+          println(strings.ReplaceAll(joined.Error(), "\n", "/"), errors.Is(joined, io.EOF), errors.As(joined, &n), errors.Join(nil) == nil)
+          println(http.MethodPut, http.MethodDelete, http.StatusGatewayTimeout))",
+       "EOF/strconv.Atoi: parsing \"x\": invalid syntax true true true|PUT DELETE 504"},
+  });
+}
+
 TEST(Packages, SortingAndNumbers) {
   ExpectOutputs({
       {R"(type P struct{ k int; s string }; l := []P{{2, "a"}, {1, "b"}, {2, "c"}, {0, "d"}, {1, "e"}}
