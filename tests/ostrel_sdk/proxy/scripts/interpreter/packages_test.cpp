@@ -57,6 +57,32 @@ TEST(Packages, ReplacersBytesAndJoinedErrors) {
   });
 }
 
+TEST(Packages, Json) {
+  ExpectOutputs({
+      {R"(type P struct{ Name string; Ms []int; hidden bool; Next *P }; var none map[string]int
+          out, err := json.Marshal(map[string]any{"b": []byte("hi!?"), "a": &P{"<x>", []int{1, 2}, true, nil},
+            "f": []float64{0.5, 1e21, -0}, "n": none, "s": "q\"\n\u2028é"}); println(string(out), err)
+          _, err = json.Marshal(make(chan int)); print(err))",
+       R"({"a":{"Name":"\u003cx\u003e","Ms":[1,2],"Next":null},"b":"aGkhPw==","f":[0.5,1e+21,0],"n":null,)"
+       R"("s":"q\"\n\u2028é"} <nil>|json: unsupported type: chan int)"},
+      {R"(var v map[string]any; err := json.Unmarshal([]byte(` {"a": [1, -2.5e1, "\u00e9\ud83d\ude00\n", null, true], "b": {}} `), &v)
+          fmt.Printf("%v %v %q %v|", v["a"], v["b"], v["a"].([]any)[2], err)
+          var n int; var f float32; var s string; print(json.Unmarshal([]byte("42"), &n), n, json.Unmarshal([]byte("0.5"), &f), f)
+          print(json.Unmarshal([]byte("4.5"), &n), json.Unmarshal([]byte(`"x"`), &s), s, json.Valid([]byte("[1,]")))
+          print(json.Unmarshal([]byte("{\"a\" 1}"), &v), json.Unmarshal([]byte("[1"), &v), json.Unmarshal([]byte("{}"), v))
+          var p struct{ A int }; print(json.Unmarshal([]byte("{}"), &p)))",
+       R"([1 -25 é😀  <nil> true] map[] "é😀\n" <nil>||<nil> 42 <nil> 0.5|)"
+       R"(json: cannot unmarshal float64 into Go value of type int <nil> x false|)"
+       R"(invalid character '1' after object key unexpected end of JSON input )"
+       R"(json: Unmarshal(non-pointer or nil map[string]interface {})|)"
+       R"(json: cannot unmarshal into the struct type struct { A int }: read into map[string]any)"},
+      {R"(d := json.NewDecoder(strings.NewReader(`{"k": 1} [2]`)); var a, b, c any
+          var out bytes.Buffer; json.NewEncoder(&out).Encode([]string{"x"})
+          print(d.Decode(&a), a, d.Decode(&b), b, d.Decode(&c), out.String()))",
+       R"(<nil> map[k:1] <nil> [2] EOF ["x"] )"},
+  });
+}
+
 TEST(Packages, SortingAndNumbers) {
   ExpectOutputs({
       {R"(type P struct{ k int; s string }; l := []P{{2, "a"}, {1, "b"}, {2, "c"}, {0, "d"}, {1, "e"}}
