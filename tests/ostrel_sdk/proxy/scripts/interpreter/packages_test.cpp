@@ -83,6 +83,25 @@ TEST(Packages, Json) {
   });
 }
 
+TEST(Packages, Dates) {
+  ExpectOutputs({
+      {R"(for _, text := range []string{"2024-02-29T23:59:58.25+01:30", "1969-12-31T23:59:59Z", "2024-02-30T00:00:00Z",
+            "2024-01-02T03:04:05", "2024-1-02T03:04:05Z", "2024-01-02T03:04:05Zoo"} {
+            t, err := time.Parse(time.RFC3339, text); y, m, d := t.Date()
+            if err != nil { println(err); continue }
+            println(t.Format(time.RFC1123), y, m, d, t.Weekday(), t.YearDay(), t.Nanosecond()) })",
+       "Thu, 29 Feb 2024 22:29:58 UTC 2024 February 29 Thursday 60 250000000|"
+       "Wed, 31 Dec 1969 23:59:59 UTC 1969 December 31 Wednesday 365 0|"
+       R"(parsing time "2024-02-30T00:00:00Z": day out of range|)"
+       R"(parsing time "2024-01-02T03:04:05" as "2006-01-02T15:04:05Z07:00": cannot parse "" as "Z07:00"|)"
+       R"(parsing time "2024-1-02T03:04:05Z" as "2006-01-02T15:04:05Z07:00": cannot parse "1-02T03:04:05Z" as "01"|)"
+       R"(parsing time "2024-01-02T03:04:05Zoo": extra text: "oo")"},
+      {R"(t, err := time.Parse(time.RFC1123, "Sun, 06 Nov 1994 08:49:37 GMT"); out, _ := json.Marshal(t)
+          println(t.Unix(), err, string(out), time.Date(2000, time.March, 1, 0, 0, 0, 5, time.UTC).Format(time.RFC3339Nano)))",
+       R"(784111777 <nil> "1994-11-06T08:49:37Z" 2000-03-01T00:00:00.000000005Z)"},
+  });
+}
+
 TEST(Packages, SortingAndNumbers) {
   ExpectOutputs({
       {R"(type P struct{ k int; s string }; l := []P{{2, "a"}, {1, "b"}, {2, "c"}, {0, "d"}, {1, "e"}}
