@@ -1,6 +1,7 @@
 """Connection-policy scripts in real connect attempts. No node works, so the result lists all in the order tried."""
 
 import subprocess
+import time
 
 import pytest
 from harness import free_port
@@ -27,6 +28,11 @@ def attempt(engine, service, source):
     return events.next("proxy_connector_connect_finished")
 
 
+def timed(action):
+    start = time.monotonic()
+    return action(), time.monotonic() - start
+
+
 def script(body, imports=""):
     return f"""package scripts
 import ("ostrel_sdk/proxy/models"; {imports})
@@ -38,16 +44,16 @@ return nodes
 
 def test_a_script_pings_all_nodes_at_once_and_orders_them(engine, service):
     service.router.nodes = [node(name, "broken", service.probes.measure_url, f"{service.url}/{name}")
-                            for name in ("dead", "slow", "quick")]
-    service.script("/dead", Reply(delay=600))
+                            for name in ("dead", "stuck", "slow", "quick")]
+    for name in ("dead", "stuck"):
+        service.script(f"/{name}", Reply(delay=600))
     service.script("/slow", Reply(delay=2))
-    # All pings share one time-out, so only pings that overlap can get past the dead node.
-    result = attempt(engine, service, script("""
-        ctx, cancel := context.WithTimeout(context.Background(), 5*time.Second)
-        defer cancel()
+    result, took = timed(lambda: attempt(engine, service, script("""
         done := make(chan bool)
         for _, node := range nodes {
             go func(node *models.ProxyServerNode) {
+                ctx, cancel := context.WithTimeout(context.Background(), 3*time.Second)
+                defer cancel()
                 start := time.Now()
                 request, _ := http.NewRequestWithContext(ctx, http.MethodGet, node.PingUrl, nil)
                 node.PingTimeout = 90 * time.Second
@@ -59,11 +65,14 @@ def test_a_script_pings_all_nodes_at_once_and_orders_them(engine, service):
             }(node)
         }
         for range nodes { <-done }
-        sort.Slice(nodes, func(i, j int) bool { return nodes[i].PingTimeout < nodes[j].PingTimeout })
-        """, '"context"; "net/http"; "sort"; "time"'))
+        sort.SliceStable(nodes, func(i, j int) bool { return nodes[i].PingTimeout < nodes[j].PingTimeout })
+        """, '"context"; "net/http"; "sort"; "time"')))
     assert [one["id"] for one in result["nodes"]] == ["quick", "slow", "dead"]
     quick, slow, dead = (one["pingTimeout"] for one in result["nodes"])
     assert quick < slow and 2000 <= slow < dead == 90_000
+    # The engine pauses for a second after each failed node; the rest is the script. One after another its pings
+    # would take 3 + 3 + 2 seconds; at once, about as long as the slowest.
+    assert took - len(result["nodes"]) < 4.5
 
 
 def test_a_bad_script_harms_only_its_attempt(engine, service):
@@ -78,5 +87,10 @@ def test_a_bad_script_harms_only_its_attempt(engine, service):
 
     engine.call(START, options(service, script('println("spinning"); for {}')))
     engine.wait_for_log("script: spinning")
-    engine.call(STOP)
+    assert timed(lambda: engine.call(STOP))[1] < 1
     assert [one["id"] for one in attempt(engine, service, script("return nodes[1:]"))["nodes"]] == ["b"]
+
+
+def test_a_single_node_needs_no_order(engine, service):
+    service.router.nodes = [node("only", "broken", service.probes.measure_url)]
+    assert [one["id"] for one in attempt(engine, service, script("panic(1)"))["nodes"]] == ["only"]

@@ -115,11 +115,22 @@ def test_the_router_sees_each_request_of_a_connection(corehost, http_server):
     assert re.findall(r"HTTP/1.1 (\d+)", exchange(port, get % "/" + get % "/private")) == ["200", "503"]
 
 
+def test_the_port_defaults_to_the_schemes(corehost, http_server):
+    port = free_port()
+    web = {**DIRECT, "tag": "web", "settings": {"redirect": f"{HOST}:{http_server}"}}
+    rule = {"type": "field", "port": "443", "outboundTag": "web"}
+    corehost(core(inbound("http", port, {}), BLOCK, web, routing={"rules": [rule]}))
+    for url, status in (("https://a.test/", "200"), ("HTTPS://a.test/", "200"), ("http://a.test/", "503"),
+                        ("https://a.test:80/", "503"), ("http://a.test:443/", "200")):
+        assert exchange(port, f"GET {url} HTTP/1.1\r\n\r\n").startswith(f"HTTP/1.1 {status} "), url
+
+
 @pytest.fixture
 def client(corehost):
     def start(server_port, users=(), stream=None, **settings):
         port = free_port()
-        settings["servers"] = [{"address": HOST, "port": server_port, "users": list(users)}]
+        ports = server_port if isinstance(server_port, list) else [server_port]
+        settings["servers"] = [{"address": HOST, "port": one, "users": list(users)} for one in ports]
         outbound = {"protocol": "http", "settings": settings, "streamSettings": stream or {}}
         return port, corehost(core(socks_inbound(port), outbound))
 
@@ -187,9 +198,23 @@ def test_the_request_is_filled_in_and_what_follows_the_answer_is_kept(client, or
     ]
 
 
+def test_connections_take_turns_among_the_servers(client, origin):
+    entry, _ = client([origin(ESTABLISHED + name)[0] for name in (b"one", b"two")])
+    answers = []
+    for _ in range(4):
+        with socks.connect(entry, 80) as stream:
+            answers.append(read_all(stream))
+    assert sorted(answers[:2]) == [b"one", b"two"] and answers[2:] == answers[:2]
+
+
 @pytest.mark.parametrize(
     "value, complaint",
-    [("a\r\nB: c", "invalid character"), ("{{.Target.Secret}}", "unknown action"), ("{{.Target", "unclosed action")],
+    [
+        ("a\r\nB: c", "invalid character"),
+        ("a\0b", "invalid character"),
+        ("{{.Target.Secret}}", "unknown action"),
+        ("{{.Target", "unclosed action"),
+    ],
 )
 def test_a_bad_field_fails_before_anything_is_sent(client, origin, value, complaint):
     port, requests = origin(ESTABLISHED)

@@ -38,7 +38,7 @@ struct ResponseHead {
 // As String(), for a head with any first line.
 std::string HeadText(std::string_view first_line, const Header& header);
 
-// "Not Found" for 404; empty for a status that we never send.
+// The standard reason phrase, "Not Found" for 404; empty for a status that has none.
 std::string_view StatusText(int status);
 
 }  // namespace duvu::http

@@ -26,6 +26,14 @@ func Is(err, target error) bool {
 		if matcher, ok := err.(interface{ Is(error) bool }); ok && matcher.Is(target) {
 			return true
 		}
+		if joined, ok := err.(interface{ Unwrap() []error }); ok {
+			for _, inner := range joined.Unwrap() {
+				if Is(inner, target) {
+					return true
+				}
+			}
+			return false
+		}
 	}
 	return false
 }
@@ -38,6 +46,40 @@ func As(err error, target any) bool {
 		if native.TryStore(target, err) {
 			return true
 		}
+		if joined, ok := err.(interface{ Unwrap() []error }); ok {
+			for _, inner := range joined.Unwrap() {
+				if As(inner, target) {
+					return true
+				}
+			}
+			return false
+		}
 	}
 	return false
+}
+
+type joinError struct{ errs []error }
+
+func (e *joinError) Unwrap() []error { return e.errs }
+
+func (e *joinError) Error() string {
+	text := e.errs[0].Error()
+	for _, err := range e.errs[1:] {
+		text += "\n" + err.Error()
+	}
+	return text
+}
+
+// Join leaves out the nil errors, and gives nil when no other is left.
+func Join(errs ...error) error {
+	joined := &joinError{}
+	for _, err := range errs {
+		if err != nil {
+			joined.errs = append(joined.errs, err)
+		}
+	}
+	if len(joined.errs) == 0 {
+		return nil
+	}
+	return joined
 }

@@ -100,6 +100,16 @@ func SplitN(s, separator string, n int) []string {
 	return pieces
 }
 
+func SplitAfter(s, separator string) []string { return SplitAfterN(s, separator, -1) }
+
+func SplitAfterN(s, separator string, n int) []string {
+	pieces := SplitN(s, separator, n)
+	for i := range len(pieces) - 1 {
+		pieces[i] += separator
+	}
+	return pieces
+}
+
 func Fields(s string) []string { return FieldsFunc(s, among(spaces)) }
 
 func FieldsFunc(s string, separates func(rune) bool) []string {
@@ -191,6 +201,53 @@ func TrimSuffix(s, suffix string) string {
 		return s[:len(s)-len(suffix)]
 	}
 	return s
+}
+
+// Map leaves out the characters for which mapping gives a negative value.
+func Map(mapping func(rune) rune, s string) string {
+	var b Builder
+	for _, r := range s {
+		if r = mapping(r); r >= 0 {
+			b.WriteRune(r)
+		}
+	}
+	return b.String()
+}
+
+// Replacer tries its pairs in their order at each position of the text, and goes on after what it replaced.
+type Replacer struct{ pairs []string }
+
+func NewReplacer(oldnew ...string) *Replacer {
+	if len(oldnew)%2 == 1 {
+		panic("strings.NewReplacer: odd argument count")
+	}
+	return &Replacer{oldnew}
+}
+
+func (r *Replacer) Replace(s string) string {
+	var b Builder
+	written := 0
+	for i := 0; i <= len(s); {
+		pair := 0
+		for pair < len(r.pairs) && !HasPrefix(s[i:], r.pairs[pair]) {
+			pair += 2
+		}
+		if pair == len(r.pairs) {
+			i++
+			continue
+		}
+		b.WriteString(s[written:i])
+		b.WriteString(r.pairs[pair+1])
+		if written = i; r.pairs[pair] != "" {
+			i += len(r.pairs[pair])
+			written = i
+			continue
+		}
+		// An empty text stands before every character: the one here is kept.
+		for i++; i < len(s) && s[i]&0xC0 == 0x80; i++ {
+		}
+	}
+	return b.String() + s[min(written, len(s)):]
 }
 
 type Builder struct {

@@ -15,26 +15,44 @@ import (
 )
 
 const (
-	MethodGet  = "GET"
-	MethodHead = "HEAD"
-	MethodPost = "POST"
+	MethodGet     = "GET"
+	MethodHead    = "HEAD"
+	MethodPost    = "POST"
+	MethodPut     = "PUT"
+	MethodPatch   = "PATCH"
+	MethodDelete  = "DELETE"
+	MethodConnect = "CONNECT"
+	MethodOptions = "OPTIONS"
+	MethodTrace   = "TRACE"
 
+	StatusContinue            = 100
+	StatusSwitchingProtocols  = 101
 	StatusOK                  = 200
+	StatusCreated             = 201
+	StatusAccepted            = 202
 	StatusNoContent           = 204
+	StatusPartialContent      = 206
 	StatusMultipleChoices     = 300
 	StatusMovedPermanently    = 301
 	StatusFound               = 302
 	StatusSeeOther            = 303
+	StatusNotModified         = 304
 	StatusTemporaryRedirect   = 307
 	StatusPermanentRedirect   = 308
 	StatusBadRequest          = 400
 	StatusUnauthorized        = 401
 	StatusForbidden           = 403
 	StatusNotFound            = 404
+	StatusMethodNotAllowed    = 405
+	StatusRequestTimeout      = 408
+	StatusConflict            = 409
+	StatusGone                = 410
 	StatusTooManyRequests     = 429
 	StatusInternalServerError = 500
+	StatusNotImplemented      = 501
 	StatusBadGateway          = 502
 	StatusServiceUnavailable  = 503
+	StatusGatewayTimeout      = 504
 )
 
 var (

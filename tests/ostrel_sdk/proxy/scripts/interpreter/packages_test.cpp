@@ -39,6 +39,69 @@ TEST(Packages, TextAndUrls) {
   });
 }
 
+TEST(Packages, ReplacersBytesAndJoinedErrors) {
+  ExpectOutputs({
+      {R"(fmt.Printf("%q %q %q %q %q", strings.NewReplacer("a", "1", "aa", "2").Replace("aab"),
+            strings.NewReplacer("aa", "2", "a", "1").Replace("aab"), strings.NewReplacer("", "-").Replace("aé"),
+            strings.SplitAfter("a,b,", ","), strings.Map(func(r rune) rune { if r == 'x' { return -1 }; return r + 1 }, "axb")))",
+       R"("11b" "2b" "-a-é-" ["a," "b," ""] "bc")"},
+      {R"(var b bytes.Buffer; b.WriteString("GET / HTTP/1.1\r\n"); fmt.Fprintf(&b, "%d", 42); line, _ := b.ReadString('\n')
+          s := []byte("x,y"); parts := bytes.Split(s, []byte(",")); parts[0][0] = 'z'; rest, err := b.ReadString('\n')
+          fmt.Printf("%q %q %v %s %s %v %v", line, rest, err, s, bytes.TrimSpace([]byte(" q ")),
+            bytes.Equal(nil, []byte{}), len(bytes.Fields([]byte(" a  b ")))))",
+       R"("GET / HTTP/1.1\r\n" "42" EOF z,y q true 2)"},
+      {R"(_, bad := strconv.Atoi("x"); joined := errors.Join(io.EOF, nil, bad); var n *strconv.NumError
+          println(strings.ReplaceAll(joined.Error(), "\n", "/"), errors.Is(joined, io.EOF), errors.As(joined, &n), errors.Join(nil) == nil)
+          println(http.MethodPut, http.MethodDelete, http.StatusGatewayTimeout))",
+       "EOF/strconv.Atoi: parsing \"x\": invalid syntax true true true|PUT DELETE 504"},
+  });
+}
+
+TEST(Packages, Json) {
+  ExpectOutputs({
+      {R"(type P struct{ Name string; Ms []int; hidden bool; Next *P }; var none map[string]int
+          out, err := json.Marshal(map[string]any{"b": []byte("hi!?"), "a": &P{"<x>", []int{1, 2}, true, nil},
+            "f": []float64{0.5, 1e21, -0}, "n": none, "s": "q\"\n\u2028é"}); println(string(out), err)
+          _, err = json.Marshal(make(chan int)); print(err))",
+       R"({"a":{"Name":"\u003cx\u003e","Ms":[1,2],"Next":null},"b":"aGkhPw==","f":[0.5,1e+21,0],"n":null,)"
+       R"("s":"q\"\n\u2028é"} <nil>|json: unsupported type: chan int)"},
+      {R"(var v map[string]any; err := json.Unmarshal([]byte(` {"a": [1, -2.5e1, "\u00e9\ud83d\ude00\n", null, true], "b": {}} `), &v)
+          fmt.Printf("%v %v %q %v|", v["a"], v["b"], v["a"].([]any)[2], err)
+          var n int; var f float32; var s string; print(json.Unmarshal([]byte("42"), &n), n, json.Unmarshal([]byte("0.5"), &f), f)
+          print(json.Unmarshal([]byte("4.5"), &n), json.Unmarshal([]byte(`"x"`), &s), s, json.Valid([]byte("[1,]")))
+          print(json.Unmarshal([]byte("{\"a\" 1}"), &v), json.Unmarshal([]byte("[1"), &v), json.Unmarshal([]byte("{}"), v))
+          var p struct{ A int }; print(json.Unmarshal([]byte("{}"), &p)))",
+       R"([1 -25 é😀  <nil> true] map[] "é😀\n" <nil>||<nil> 42 <nil> 0.5|)"
+       R"(json: cannot unmarshal float64 into Go value of type int <nil> x false|)"
+       R"(invalid character '1' after object key unexpected end of JSON input )"
+       R"(json: Unmarshal(non-pointer or nil map[string]interface {})|)"
+       R"(json: cannot unmarshal into the struct type struct { A int }: read into map[string]any)"},
+      {R"(d := json.NewDecoder(strings.NewReader(`{"k": 1} [2]`)); var a, b, c any
+          var out bytes.Buffer; json.NewEncoder(&out).Encode([]string{"x"})
+          print(d.Decode(&a), a, d.Decode(&b), b, d.Decode(&c), out.String()))",
+       R"(<nil> map[k:1] <nil> [2] EOF ["x"] )"},
+  });
+}
+
+TEST(Packages, Dates) {
+  ExpectOutputs({
+      {R"(for _, text := range []string{"2024-02-29T23:59:58.25+01:30", "1969-12-31T23:59:59Z", "2024-02-30T00:00:00Z",
+            "2024-01-02T03:04:05", "2024-1-02T03:04:05Z", "2024-01-02T03:04:05Zoo"} {
+            t, err := time.Parse(time.RFC3339, text); y, m, d := t.Date()
+            if err != nil { println(err); continue }
+            println(t.Format(time.RFC1123), y, m, d, t.Weekday(), t.YearDay(), t.Nanosecond()) })",
+       "Thu, 29 Feb 2024 22:29:58 UTC 2024 February 29 Thursday 60 250000000|"
+       "Wed, 31 Dec 1969 23:59:59 UTC 1969 December 31 Wednesday 365 0|"
+       R"(parsing time "2024-02-30T00:00:00Z": day out of range|)"
+       R"(parsing time "2024-01-02T03:04:05" as "2006-01-02T15:04:05Z07:00": cannot parse "" as "Z07:00"|)"
+       R"(parsing time "2024-1-02T03:04:05Z" as "2006-01-02T15:04:05Z07:00": cannot parse "1-02T03:04:05Z" as "01"|)"
+       R"(parsing time "2024-01-02T03:04:05Zoo": extra text: "oo")"},
+      {R"(t, err := time.Parse(time.RFC1123, "Sun, 06 Nov 1994 08:49:37 GMT"); out, _ := json.Marshal(t)
+          println(t.Unix(), err, string(out), time.Date(2000, time.March, 1, 0, 0, 0, 5, time.UTC).Format(time.RFC3339Nano)))",
+       R"(784111777 <nil> "1994-11-06T08:49:37Z" 2000-03-01T00:00:00.000000005Z)"},
+  });
+}
+
 TEST(Packages, SortingAndNumbers) {
   ExpectOutputs({
       {R"(type P struct{ k int; s string }; l := []P{{2, "a"}, {1, "b"}, {2, "c"}, {0, "d"}, {1, "e"}}

@@ -23,7 +23,7 @@ class RecordingHost final : public Host {
 // The body is line 2, and the declarations come after it.
 inline std::string ScriptWith(std::string_view body, std::string_view declarations = {}) {
   return fmt::format(
-      R"(package scripts; import ("context"; "errors"; "fmt"; "io"; "log"; "math"; "math/rand"; "net"; "net/http"; )"
+      R"(package scripts; import ("bytes"; "context"; "encoding/json"; "errors"; "fmt"; "io"; "log"; "math"; "math/rand"; "net"; "net/http"; )"
       R"("net/url"; "sort"; "strconv"; "strings"; "sync"; "sync/atomic"; "time"; "ostrel_sdk/proxy/models"); )"
       R"(type Nodes = []*models.ProxyServerNode; func GetProxyServerNodes(nodes Nodes, count int64, )"
       "stop chan struct{{}}) Nodes {{\n{}\nreturn nodes }}\n{}",

@@ -130,8 +130,10 @@ TEST(Script, TheStopSignalAbortsWhateverItDoes) {
       std::this_thread::sleep_for(20ms);
       stop.request_stop();
     });
+    const auto start = std::chrono::steady_clock::now();
     const auto nodes = std::move(*script).GetProxyServerNodes({{}}, 0, stop.get_token());
     EXPECT_EQ(nodes ? "" : nodes.error().String(), "the script failed: stopped") << body;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << body;
   }
 }
 
