@@ -16,6 +16,7 @@
 #include "duvu/proxy/freedom/freedom.h"
 #include "duvu/proxy/http/http.h"
 #include "duvu/proxy/loopback/loopback.h"
+#include "duvu/proxy/shadowsocks/shadowsocks.h"
 #include "duvu/proxy/socks/socks.h"
 #include "duvu/proxy/trojan/trojan.h"
 #include "duvu/proxy/vless/account.h"
@@ -53,6 +54,7 @@ void RegisterEach() {
   proxy::freedom::Register();
   proxy::http::Register();
   proxy::loopback::Register();
+  proxy::shadowsocks::Register();
   proxy::socks::Register();
   proxy::trojan::Register();
   proxy::vless::Register();

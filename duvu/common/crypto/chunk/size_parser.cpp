@@ -15,7 +15,10 @@ void AEADChunkSizeParser::Encode(uint16_t size, ByteSpan field) {
 Result<uint16_t> AEADChunkSizeParser::Decode(ByteView field) {
   std::array<uint8_t, 2> plain;
   TRY(auth_->Open(plain, field));
-  return static_cast<uint16_t>(LoadBigEndian<uint16_t>(plain) + auth_->Overhead());
+  // The sum must fit the field's type, or a long chunk would pass for a short one.
+  const size_t size = LoadBigEndian<uint16_t>(plain) + auth_->Overhead();
+  if (size > UINT16_MAX) return Fail("chunk size too large: ", size);
+  return static_cast<uint16_t>(size);
 }
 
 }  // namespace duvu::crypto
