@@ -17,8 +17,10 @@ constexpr size_t kMaxPadding = 900;
 constexpr size_t kMaxBlock = UINT16_MAX;
 constexpr int64_t kSaltLifetime = 60;
 
+// Chunks carry up to 64 KiB less one, which the tag then follows.
 crypto::ChunkFormat FormatOf(std::shared_ptr<crypto::AEADAuthenticator> auth) {
-  return {.auth = auth, .size_parser = std::make_shared<crypto::AEADChunkSizeParser>(auth)};
+  return {.auth = auth,
+          .size_parser = std::make_shared<crypto::AEADChunkSizeParser>(auth, kMaxBlock + kTagSize)};
 }
 
 Bytes Seal(crypto::AEADAuthenticator& auth, ByteView plaintext) {

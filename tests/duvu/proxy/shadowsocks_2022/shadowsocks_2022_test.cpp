@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "duvu/common/buf/container.h"
 #include "duvu/common/encoding/base64.h"
 #include "duvu/common/net/socket/socket.h"
 #include "duvu/features/inbound/inbound.h"
@@ -45,6 +46,23 @@ TEST(Packets, CarryTheirIdsAndRefuseAnotherKey) {
     EXPECT_FALSE(DecodeClientPacket({&method, Bytes(32, 8), nullptr, nullptr}, copy)) << name;
     EXPECT_FALSE(EncodeClientPacket(method, {key}, {}, target, Bytes(buf::kSize)));
   }
+}
+
+// Other programs fill chunks to the brim.
+CO_TEST(Streams, TakeTheLongestChunk) {
+  const Bytes key(16, 5), salt(16, 6), data(UINT16_MAX, 'd');
+  const auto writer = NewStreamAuth(kAes128, key, salt);
+  Bytes wire(2 + kTagSize);
+  Must(writer->Seal(wire, BigEndian(static_cast<uint16_t>(data.size()))));
+  Bytes sealed(data.size() + kTagSize);
+  Must(writer->Seal(sealed, data));
+  Append(wire, sealed);
+
+  buf::MultiBufferContainer source;
+  source.Data = buf::MultiBuffer::FromBytes(wire);
+  buf::BufferedReader in(source);
+  SealedReader reader(NewStreamAuth(kAes128, key, salt), in, {});
+  EXPECT_EQ(CO_VALUE_OF(co_await buf::ReadAllToBytes(reader)), data);
 }
 
 // A client's connection through a multi-user inbound, with the test as its target.
