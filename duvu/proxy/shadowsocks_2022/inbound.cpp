@@ -19,6 +19,8 @@
 namespace duvu::proxy::shadowsocks_2022 {
 namespace {
 
+constexpr Duration kUdpSessionIdle = 2min;
+
 // Nothing goes back before the target has answered, and the header then travels with its answer.
 Task<Result<>> SendResponse(const Method& method, ByteView key, ByteView request_salt, buf::Reader& from,
                             net::Connection& conn, signal::ActivityTimer& timer) {
@@ -55,8 +57,9 @@ struct Server::UdpSession {
   PacketWindow Window;
   PacketHead Reply{.Session = crypto::RandomBelow(UINT64_MAX)};
   uint64_t ClientSession = 0;
-  // Where the last packet that opened came from.
+  // Where the last packet that opened came from, and when.
   net::Connection* ReplyTo = nullptr;
+  TimePoint LastSeen;
   std::optional<net::Destination> FirstTarget;
   // Last, so that its answers end before the rest goes.
   std::unique_ptr<transport::internet::udp::Dispatcher> Links;
@@ -123,6 +126,7 @@ Task<Result<>> Server::ProcessUDP(Context ctx, net::Connection& conn, Dispatcher
         WriteToLog(Fail("dropping invalid UDP packet from: ", source).Base(decoded.error()), ctx);
         continue;
       }
+      if (!udp_sessions_.contains(decoded->Head.Session)) ForgetIdleSessions();
       std::unique_ptr<UdpSession>& session = udp_sessions_[decoded->Head.Session];
       if (!session) {
         session = std::make_unique<UdpSession>(
@@ -143,6 +147,7 @@ Task<Result<>> Server::ProcessUDP(Context ctx, net::Connection& conn, Dispatcher
         continue;
       }
       session->ReplyTo = &conn;
+      session->LastSeen = Now();
       ctx.Inbound->User = session->User;
       const net::Destination target = decoded->Target;
       if (!session->FirstTarget) session->FirstTarget = target;
@@ -153,6 +158,12 @@ Task<Result<>> Server::ProcessUDP(Context ctx, net::Connection& conn, Dispatcher
       co_await session->Links->Dispatch(ctx, cone_ ? *session->FirstTarget : target, std::move(packet));
     }
   }
+}
+
+// A client may open a session for every flow, from one address that never goes quiet.
+void Server::ForgetIdleSessions() {
+  const TimePoint oldest = Now() - kUdpSessionIdle;
+  std::erase_if(udp_sessions_, [&](const auto& entry) { return entry.second->LastSeen < oldest; });
 }
 
 Result<std::shared_ptr<SingleUserServer>> SingleUserServer::New(const Context& ctx,

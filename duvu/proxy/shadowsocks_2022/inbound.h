@@ -36,6 +36,7 @@ class Server : public Inbound {
   virtual Task<Result<>> ProcessTCP(Context ctx, net::Connection& conn, Dispatcher& dispatcher);
   virtual Task<Result<>> ProcessUDP(Context ctx, net::Connection& conn, Dispatcher& dispatcher);
   const features::policy::Manager& Policies() const { return *policies_; }
+  void ForgetIdleSessions();
 
   const Method* method_ = nullptr;
   Bytes key_;
