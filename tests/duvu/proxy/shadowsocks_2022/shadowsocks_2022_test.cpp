@@ -9,6 +9,7 @@
 #include "duvu/proxy/shadowsocks_2022/packet.h"
 #include "tests/support/async_test.h"
 #include "tests/support/core/instance.h"
+#include "tests/support/hex.h"
 
 namespace duvu::proxy::shadowsocks_2022 {
 namespace {
@@ -16,6 +17,23 @@ namespace {
 const Method& kAes128 = *FindMethod("2022-blake3-aes-128-gcm");
 
 std::string KeyText(uint8_t fill) { return encoding::EncodeBase64(Bytes(16, fill)); }
+
+// From b3sum and another program's AEADs.
+TEST(Keys, DeriveAsFixedVectorsSay) {
+  const Bytes nonce(12);
+  EXPECT_EQ(NewSessionAead(kAes128, Bytes(16, 1), Bytes(16, 2))->Seal(nonce, AsBytes("x")),
+            test::Hex("fd8d57a38dda87bbc2f3112cedd61cb991"));
+  EXPECT_EQ(NewSessionAead(*FindMethod("2022-blake3-chacha20-poly1305"), Bytes(32, 1), Bytes(32, 2))
+                ->Seal(nonce, AsBytes("x")),
+            test::Hex("ffdb05806421bf119c2a1834e7c9ae4cca"));
+  const KeyHash hash = HashOf(Bytes(16, 1));
+  EXPECT_EQ(Bytes(hash.begin(), hash.end()), test::Hex("4c6343d67f36fad1677f2f455cfcc6a7"));
+  EXPECT_EQ(IdentitySubkey(Bytes(16, 1), Bytes(16, 2)), test::Hex("7c11923819aa592c20bcfda396512255"));
+  EXPECT_THAT(test::ErrorText(ParseKey(kAes128, encoding::EncodeBase64(Bytes(32)))),
+              testing::HasSubstr("bad key"));
+  EXPECT_FALSE(FindMethod("2022-BLAKE3-AES-128-GCM"));
+  EXPECT_FALSE(ParseKeyChain(*FindMethod("2022-blake3-chacha20-poly1305"), KeyText(1) + ":" + KeyText(2)));
+}
 
 TEST(PacketWindow, TakesEachIdOnceAndForgetsOnlyWhatIsFarBehind) {
   PacketWindow window;
