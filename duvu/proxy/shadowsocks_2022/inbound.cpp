@@ -113,7 +113,11 @@ Task<Result<>> Server::ProcessTCP(Context ctx, net::Connection& conn, Dispatcher
 Task<Result<>> Server::ProcessUDP(Context ctx, net::Connection& conn, Dispatcher& dispatcher) {
   // Sessions answer where their last good packet came from; those that last came here end with this flow.
   Defer forget([&] {
-    std::erase_if(udp_sessions_, [&](const auto& entry) { return entry.second->ReplyTo == &conn; });
+    std::erase_if(udp_sessions_, [&](const auto& entry) {
+      if (entry.second->ReplyTo != &conn) return false;
+      entry.second->ReplyTo = nullptr;
+      return true;
+    });
   });
   const net::Destination source = ctx.Inbound->Source;
   const ServerKeys keys = Keys();
@@ -127,12 +131,12 @@ Task<Result<>> Server::ProcessUDP(Context ctx, net::Connection& conn, Dispatcher
         continue;
       }
       if (!udp_sessions_.contains(decoded->Head.Session)) ForgetIdleSessions();
-      std::unique_ptr<UdpSession>& session = udp_sessions_[decoded->Head.Session];
-      if (!session) {
-        session = std::make_unique<UdpSession>(
+      std::shared_ptr<UdpSession>& slot = udp_sessions_[decoded->Head.Session];
+      if (!slot) {
+        slot = std::make_shared<UdpSession>(
             UdpSession{.User = decoded->User, .Key = decoded->Key, .ClientSession = decoded->Head.Session});
-        UdpSession& owner = *session;
-        session->Links = std::make_unique<transport::internet::udp::Dispatcher>(
+        UdpSession& owner = *slot;
+        slot->Links = std::make_unique<transport::internet::udp::Dispatcher>(
             dispatcher, [this, &owner](const Context& answer_ctx, protocol::Packet answer) -> Task<> {
               const net::Destination from = answer.Payload.UDP.value_or(answer.Source);
               auto sealed = EncodeServerPacket(*method_, owner.Key, owner.Reply, owner.ClientSession, from,
@@ -142,6 +146,7 @@ Task<Result<>> Server::ProcessUDP(Context ctx, net::Connection& conn, Dispatcher
               if (owner.ReplyTo) (void)co_await owner.ReplyTo->WriteMultiBuffer(std::move(*sealed));
             });
       }
+      const std::shared_ptr<UdpSession> session = slot;
       if (session->Key != decoded->Key || !session->Window.Accept(decoded->Head.Packet)) {
         WriteToLog(Fail("dropping a repeated or foreign UDP packet from: ", source), ctx);
         continue;

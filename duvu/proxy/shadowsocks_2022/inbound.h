@@ -46,7 +46,8 @@ class Server : public Inbound {
   const features::policy::Manager* policies_ = nullptr;
   bool cone_ = false;
   SaltPool salts_;
-  std::unordered_map<uint64_t, std::unique_ptr<UdpSession>> udp_sessions_;
+  // Shared with the flow that is dispatching for one, which may outlast its place here.
+  std::unordered_map<uint64_t, std::shared_ptr<UdpSession>> udp_sessions_;
 };
 
 class SingleUserServer final : public Server {
