@@ -56,11 +56,15 @@ def key_of(password, size):
     return key[:size]
 
 
-def sealed_request(target_port, payload, salt=None):
-    """A client's first flight under aes-256-gcm, written from the wire form."""
-    salt = salt or os.urandom(32)
-    subkey = HKDF(hashes.SHA1(), 32, salt, b"ss-subkey").derive(key_of(PASSWORD, 32))
-    aead, counter = AESGCM(subkey), 0
+def aead_of(salt):
+    """The AEAD of a stream or datagram under aes-256-gcm."""
+    return AESGCM(HKDF(hashes.SHA1(), 32, salt, b"ss-subkey").derive(key_of(PASSWORD, 32)))
+
+
+def sealed_request(target_port, payload):
+    """A client's first flight, written from the wire form."""
+    salt = os.urandom(32)
+    aead, counter = aead_of(salt), 0
     out = salt
     for chunk in (socks.encode_address(HOST, target_port), payload):
         for part in (len(chunk).to_bytes(2, "big"), chunk):
@@ -105,13 +109,10 @@ def test_a_bad_datagram_costs_only_itself(corehost, udp_echo):
     port = free_port()
     corehost(core(ss_inbound(port)))
     salt = os.urandom(32)
-    subkey = HKDF(hashes.SHA1(), 32, salt, b"ss-subkey").derive(key_of(PASSWORD, 32))
-    good = salt + AESGCM(subkey).encrypt(bytes(12), socks.encode_address(HOST, udp_echo) + b"ping", None)
+    good = salt + aead_of(salt).encrypt(bytes(12), socks.encode_address(HOST, udp_echo) + b"ping", None)
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as client:
         client.settimeout(10)
         client.sendto(os.urandom(80), (HOST, port))
         client.sendto(good, (HOST, port))
         answer = client.recv(9000)
-    salt = answer[:32]
-    subkey = HKDF(hashes.SHA1(), 32, salt, b"ss-subkey").derive(key_of(PASSWORD, 32))
-    assert AESGCM(subkey).decrypt(bytes(12), answer[32:], None) == socks.encode_address(HOST, udp_echo) + b"ping"
+    assert aead_of(answer[:32]).decrypt(bytes(12), answer[32:], None) == socks.encode_address(HOST, udp_echo) + b"ping"

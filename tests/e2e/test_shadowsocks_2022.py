@@ -99,7 +99,8 @@ def test_multi_user_server_names_each_user_by_its_key(corehost, tcp_echo, udp_ec
     method = "2022-blake3-aes-128-gcm"
     port, key = free_port(), ss.new_key(method)
     users = [ss.new_key(method), ss.new_key(method)]
-    node = corehost(core(server(port, method, key, [{"password": user, "email": f"u{i}"} for i, user in enumerate(users)])))
+    clients = [{"password": user, "email": f"u{i}"} for i, user in enumerate(users)]
+    node = corehost(core(server(port, method, key, clients)))
     for i, user in enumerate(users):
         stream = ss.Stream(port, method, f"{key}:{user}", tcp_echo, b"hello")
         assert stream.receive() == b"hello"
