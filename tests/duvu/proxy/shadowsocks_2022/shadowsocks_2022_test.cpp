@@ -35,6 +35,31 @@ TEST(Keys, DeriveAsFixedVectorsSay) {
   EXPECT_FALSE(ParseKeyChain(*FindMethod("2022-blake3-chacha20-poly1305"), KeyText(1) + ":" + KeyText(2)));
 }
 
+TEST(Creation, RefusesKeysThatTheMethodCannotTake) {
+  const std::string good = KeyText(1);
+  const auto inbound = [](std::string settings) {
+    return fmt::format(R"({{"inbounds": [{{"protocol": "shadowsocks", "port": 1, "settings": {{{}}}}}]}})",
+                       settings);
+  };
+  const auto outbound = [](std::string password) {
+    return fmt::format(R"({{"outbounds": [{{"protocol": "shadowsocks", "settings": {{"servers": [
+        {{"address": "a", "port": 1, "method": "2022-blake3-aes-128-gcm", "password": "{}"}}]}}}}]}})",
+                       password);
+  };
+  const std::string method = R"("method": "2022-blake3-aes-128-gcm")";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {inbound(method + R"(, "password": "c2hvcnQ=")"), "create service > "},
+      {inbound(method + R"(, "password": ")" + good + R"(", "clients": [{"password": "x"}])"),
+       "create service > "},
+      {inbound(R"("method": "2022-blake3-aes-256-gcm", "password": ")" + good + R"(")"), "bad key"},
+      {outbound(good + ":" + KeyText(2) + ":short"), "create method > "},
+      {outbound(good), "ok"},
+  };
+  for (const auto& [config, error] : cases) {
+    EXPECT_THAT(test::ErrorText(test::NewInstance(config)), testing::HasSubstr(error)) << config;
+  }
+}
+
 TEST(PacketWindow, TakesEachIdOnceAndForgetsOnlyWhatIsFarBehind) {
   PacketWindow window;
   for (const uint64_t id : {0, 2, 1, 5000, 4000, 3977}) EXPECT_TRUE(window.Accept(id)) << id;
