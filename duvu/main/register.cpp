@@ -19,6 +19,8 @@
 #include "duvu/proxy/freedom/freedom.h"
 #include "duvu/proxy/http/http.h"
 #include "duvu/proxy/loopback/loopback.h"
+#include "duvu/proxy/shadowsocks/shadowsocks.h"
+#include "duvu/proxy/shadowsocks_2022/shadowsocks_2022.h"
 #include "duvu/proxy/socks/socks.h"
 #include "duvu/proxy/trojan/trojan.h"
 #include "duvu/proxy/vless/account.h"
@@ -59,6 +61,8 @@ void RegisterEach() {
   proxy::freedom::Register();
   proxy::http::Register();
   proxy::loopback::Register();
+  proxy::shadowsocks::Register();
+  proxy::shadowsocks_2022::Register();
   proxy::socks::Register();
   proxy::trojan::Register();
   proxy::vless::Register();

@@ -20,4 +20,13 @@ Result<protocol::ServerList> NewServersWithAccounts(const Records& records) {
   return servers;
 }
 
+// The same for an outbound that needs at least one server.
+template <class Account, class Records>
+Result<protocol::ServerList> NewServerListOfOutbound(const Records& records) {
+  protocol::ServerList servers =
+      TRY(Wrap(NewServersWithAccounts<Account>(records), "failed to parse server spec"));
+  if (servers.Size() == 0) return Fail("0 server");
+  return servers;
+}
+
 }  // namespace duvu::proxy

@@ -35,11 +35,13 @@ Result<net::Destination> BeginOutbound(const Context& ctx, std::string_view name
 }
 
 Task<Result<ServerConnection>> DialServer(const Context& ctx, protocol::ServerList& servers, Dialer& dialer,
-                                          Duration step) {
-  return retry::ExponentialBackoff(5, step).On([&]() -> Task<Result<ServerConnection>> {
+                                          Duration step, net::Network network) {
+  return retry::ExponentialBackoff(5, step).On([&, network]() -> Task<Result<ServerConnection>> {
     auto server = servers.PickServer();
     if (!server) co_return Fail("no server is available");
-    auto conn = CO_TRY(co_await dialer.Dial(ctx, server->Destination));
+    net::Destination destination = server->Destination;
+    destination.Network = network;
+    auto conn = CO_TRY(co_await dialer.Dial(ctx, destination));
     co_return ServerConnection{std::move(server), std::move(conn)};
   });
 }

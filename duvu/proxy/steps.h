@@ -30,7 +30,7 @@ struct ServerConnection {
 
 // Dials the list's servers in turn, up to five times, with pauses that grow by `step`.
 Task<Result<ServerConnection>> DialServer(const Context& ctx, protocol::ServerList& servers, Dialer& dialer,
-                                          Duration step = 100ms);
+                                          Duration step = 100ms, net::Network network = net::Network::TCP);
 
 // Makes the task's failure the cause of an error with this text, which must be a literal.
 Task<Result<>> Described(Task<Result<>> task, MessageStart failure);

@@ -20,7 +20,8 @@ Task<Result<>> BehaviorSeedLimitedDrainer::Drain(buf::BufferedReader& reader) {
 
 Task<Error> WithError(Drainer& drainer, buf::BufferedReader& reader, Error error) {
   const Result<> drained = co_await drainer.Drain(reader);
-  co_return drained ? error : Fail(drained.error().String()).Base(error);
+  // The report's text carries its own path already.
+  co_return drained ? error : Error(drained.error().String()).Base(error);
 }
 
 }  // namespace duvu::drain

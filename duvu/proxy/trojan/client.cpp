@@ -31,9 +31,7 @@ Task<Result<>> Send(buf::Reader& from, buf::Writer& body, buf::HeaderWriter& hea
 
 Result<std::shared_ptr<Client>> Client::New(const Context& ctx, const ClientConfig& config) {
   auto client = std::make_shared<Client>();
-  client->servers_ =
-      TRY(Wrap(NewServersWithAccounts<MemoryAccount>(config.server()), "failed to parse server spec"));
-  if (client->servers_.Size() == 0) return Fail("0 server");
+  client->servers_ = TRY(NewServerListOfOutbound<MemoryAccount>(config.server()));
   client->policies_ = core::MustFromContext(ctx).GetFeature<features::policy::Manager>();
   return client;
 }

@@ -35,7 +35,7 @@ Result<> AuthenticationReader::TakeHeader() {
   const ByteSpan field = std::span(storage).first(format_.size_parser->SizeBytes());
   inner_.Held().SplitBytes(field);
   const uint16_t padding = format_.padding ? format_.padding->NextPaddingLen() : 0;
-  const uint16_t size = TRY(format_.size_parser->Decode(field));
+  const size_t size = TRY(format_.size_parser->Decode(field));
 
   const size_t empty_chunk = format_.auth->Overhead() + padding;
   if (size == empty_chunk) return ErrEOF;

@@ -29,7 +29,7 @@ class AuthenticationReader final : public buf::Reader {
 
  private:
   struct ChunkHeader {
-    uint16_t size;
+    size_t size;
     uint16_t padding;
   };
 

@@ -19,7 +19,9 @@ class ShakeSizeParser final : public crypto::ChunkSizeParser, public crypto::Pad
   void Encode(uint16_t size, ByteSpan field) override {
     std::ranges::copy(BigEndian<uint16_t>(size ^ Next()), field.begin());
   }
-  Result<uint16_t> Decode(ByteView field) override { return LoadBigEndian<uint16_t>(field) ^ Next(); }
+  Result<size_t> Decode(ByteView field) override {
+    return static_cast<uint16_t>(LoadBigEndian<uint16_t>(field) ^ Next());
+  }
 
   uint16_t MaxPaddingLen() const override { return 64; }
   uint16_t NextPaddingLen() override { return Next() % MaxPaddingLen(); }

@@ -30,7 +30,7 @@ CO_TEST(Drainer, ReadsWhatIsStillOwedAndKeepsTheCause) {
   drainer.AcknowledgeReceive(4);
 
   EXPECT_THAT((co_await WithError(drainer, reader, cause)).String(),
-              testing::EndsWith("drained connection > bad handshake"));
+              testing::StrEq("common/drain: drained connection > bad handshake"));
   EXPECT_EQ(reader.BufferedBytes(), 10u);
   EXPECT_THAT((co_await WithError(drainer, reader, cause)).String(),
               testing::HasSubstr("unable to drain connection"));

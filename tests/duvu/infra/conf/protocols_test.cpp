@@ -145,6 +145,19 @@ TEST(Protocols, Shadowsocks) {
                  {"'method':'2022-blake3-aes-256-gcm','uot':true", "key: 'p' udp_over_tcp: true"},
                  {"'method':'2022-blake3-aes-256-gcm'},{", "error: Shadowsocks 2022 accept no multi servers"},
              });
+  ExpectEach(Outbound("shadowsocks"),
+             {
+                 {"'servers':[null]", "error: a list element is null"},
+                 {"'servers':[{'address':null,'port':1,'password':'p','method':'aes-128-gcm'}]",
+                  "error: Shadowsocks server address is not set."},
+                 {"'servers':[{'address':null,'port':1,'password':'p','method':'2022-blake3-aes-128-gcm'}]",
+                  "error: Shadowsocks server address is not set."},
+             });
+  ExpectEach(Inbound("shadowsocks", "'password':'p','method':$"),
+             {
+                 {"'aes-128-gcm','clients':[null]", "error: a list element is null"},
+                 {"'2022-blake3-aes-128-gcm','clients':[{},null]", "error: a list element is null"},
+             });
 }
 
 TEST(Protocols, WireGuard) {

@@ -131,6 +131,21 @@ CO_TEST(AuthenticatedStream, LargeChunksOfOtherWritersNeverJoinOrSplitPackets) {
   EXPECT_EQ(CO_VALUE_OF(co_await OpenAll(PlainSizes(TransferType::Stream), wire)).Len(), 18'220u);
 }
 
+// A length that the tag would carry past 16 bits must not wrap round to a short chunk.
+CO_TEST(AuthenticatedStream, ALengthBeyondTheFieldEndsTheStreamWithAnError) {
+  const auto sealed_sizes = [] {
+    const auto auth = NewAuth();
+    return ChunkFormat{auth, std::make_shared<AEADChunkSizeParser>(auth)};
+  };
+  for (const uint16_t length : {65519, 65520, 65535}) {
+    Bytes field(18);
+    Must(NewAuth()->Seal(field, BigEndian(length)));
+    const auto read = co_await OpenAll(sealed_sizes(), std::string(AsText(field)) + std::string(70'000, 'x'));
+    const bool refused = test::ErrorText(read).contains("chunk size too large: ");
+    EXPECT_EQ(refused, length > 65519) << length;
+  }
+}
+
 CO_TEST(ChunkStream, EndsAtTheMarkerOrTheLimitButNotInsideAChunk) {
   const auto sizes = std::make_shared<PlainChunkSizeParser>();
   buf::MultiBufferContainer wire;

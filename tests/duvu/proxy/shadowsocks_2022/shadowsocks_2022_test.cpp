@@ -1,0 +1,184 @@
+#include <fmt/format.h>
+
+#include "duvu/common/buf/container.h"
+#include "duvu/common/encoding/base64.h"
+#include "duvu/common/net/socket/socket.h"
+#include "duvu/features/inbound/inbound.h"
+#include "duvu/proxy/proxy.h"
+#include "duvu/proxy/shadowsocks_2022/account.h"
+#include "duvu/proxy/shadowsocks_2022/packet.h"
+#include "tests/support/async_test.h"
+#include "tests/support/core/instance.h"
+#include "tests/support/hex.h"
+
+namespace duvu::proxy::shadowsocks_2022 {
+namespace {
+
+const Method& kAes128 = *FindMethod("2022-blake3-aes-128-gcm");
+
+std::string KeyText(uint8_t fill) { return encoding::EncodeBase64(Bytes(16, fill)); }
+
+// From b3sum and another program's AEADs.
+TEST(Keys, DeriveAsFixedVectorsSay) {
+  const Bytes nonce(12);
+  EXPECT_EQ(NewSessionAead(kAes128, Bytes(16, 1), Bytes(16, 2))->Seal(nonce, AsBytes("x")),
+            test::Hex("fd8d57a38dda87bbc2f3112cedd61cb991"));
+  EXPECT_EQ(NewSessionAead(*FindMethod("2022-blake3-chacha20-poly1305"), Bytes(32, 1), Bytes(32, 2))
+                ->Seal(nonce, AsBytes("x")),
+            test::Hex("ffdb05806421bf119c2a1834e7c9ae4cca"));
+  const KeyHash hash = HashOf(Bytes(16, 1));
+  EXPECT_EQ(Bytes(hash.begin(), hash.end()), test::Hex("4c6343d67f36fad1677f2f455cfcc6a7"));
+  EXPECT_EQ(IdentitySubkey(Bytes(16, 1), Bytes(16, 2)), test::Hex("7c11923819aa592c20bcfda396512255"));
+  EXPECT_THAT(test::ErrorText(ParseKey(kAes128, encoding::EncodeBase64(Bytes(32)))),
+              testing::HasSubstr("bad key"));
+  EXPECT_FALSE(FindMethod("2022-BLAKE3-AES-128-GCM"));
+  EXPECT_FALSE(ParseKeyChain(*FindMethod("2022-blake3-chacha20-poly1305"), KeyText(1) + ":" + KeyText(2)));
+}
+
+TEST(Creation, RefusesKeysThatTheMethodCannotTake) {
+  const std::string good = KeyText(1);
+  const auto inbound = [](std::string settings) {
+    return fmt::format(R"({{"inbounds": [{{"protocol": "shadowsocks", "port": 1, "settings": {{{}}}}}]}})",
+                       settings);
+  };
+  const auto outbound = [](std::string password) {
+    return fmt::format(R"({{"outbounds": [{{"protocol": "shadowsocks", "settings": {{"servers": [
+        {{"address": "a", "port": 1, "method": "2022-blake3-aes-128-gcm", "password": "{}"}}]}}}}]}})",
+                       password);
+  };
+  const std::string method = R"("method": "2022-blake3-aes-128-gcm")";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {inbound(method + R"(, "password": "c2hvcnQ=")"), "create service > "},
+      {inbound(method + R"(, "password": ")" + good + R"(", "clients": [{"password": "x"}])"),
+       "create service > "},
+      {inbound(R"("method": "2022-blake3-aes-256-gcm", "password": ")" + good + R"(")"), "bad key"},
+      {outbound(good + ":" + KeyText(2) + ":short"), "create method > "},
+      {outbound(good), "ok"},
+  };
+  for (const auto& [config, error] : cases) {
+    EXPECT_THAT(test::ErrorText(test::NewInstance(config)), testing::HasSubstr(error)) << config;
+  }
+}
+
+TEST(PacketWindow, TakesEachIdOnceAndForgetsOnlyWhatIsFarBehind) {
+  PacketWindow window;
+  for (const uint64_t id : {0, 2, 1, 5000, 4000, 3977}) EXPECT_TRUE(window.Accept(id)) << id;
+  for (const uint64_t id : {0, 1, 2, 5000, 4000, 3000}) EXPECT_FALSE(window.Accept(id)) << id;
+}
+
+TEST(SaltPool, RefusesASaltForAMinute) {
+  SaltPool salts;
+  EXPECT_TRUE(salts.Check(AsBytes("a"), 100));
+  EXPECT_FALSE(salts.Check(AsBytes("a"), 160));
+  EXPECT_TRUE(salts.Check(AsBytes("b"), 161));
+  EXPECT_TRUE(salts.Check(AsBytes("a"), 161));
+}
+
+TEST(Packets, CarryTheirIdsAndRefuseAnotherKey) {
+  for (const char* name : {"2022-blake3-aes-256-gcm", "2022-blake3-chacha20-poly1305"}) {
+    const Method& method = *FindMethod(name);
+    const Bytes key(32, 7);
+    const auto target = net::UDPDestination(net::DomainAddress("example.org"), 53);
+    auto packet = Must(EncodeClientPacket(method, {key}, {.Session = 9, .Packet = 4}, target, AsBytes("q")));
+    auto copy = buf::Buffer::FromBytes(packet.Bytes());
+    const ClientPacket decoded = Must(DecodeClientPacket({&method, key, nullptr, nullptr}, packet));
+    EXPECT_EQ(decoded.Head.Session, 9u);
+    EXPECT_EQ(decoded.Head.Packet, 4u);
+    EXPECT_EQ(decoded.Target, target);
+    EXPECT_EQ(packet.String(), "q");
+    EXPECT_FALSE(DecodeClientPacket({&method, Bytes(32, 8), nullptr, nullptr}, copy)) << name;
+    EXPECT_FALSE(EncodeClientPacket(method, {key}, {}, target, Bytes(buf::kSize)));
+  }
+}
+
+// Other programs fill chunks to the brim.
+CO_TEST(Streams, TakeTheLongestChunk) {
+  const Bytes key(16, 5), salt(16, 6), data(UINT16_MAX, 'd');
+  const auto writer = NewStreamAuth(kAes128, key, salt);
+  Bytes wire(2 + kTagSize);
+  Must(writer->Seal(wire, BigEndian(static_cast<uint16_t>(data.size()))));
+  Bytes sealed(data.size() + kTagSize);
+  Must(writer->Seal(sealed, data));
+  Append(wire, sealed);
+
+  buf::MultiBufferContainer source;
+  source.Data = buf::MultiBuffer::FromBytes(wire);
+  buf::BufferedReader in(source);
+  SealedReader reader(NewStreamAuth(kAes128, key, salt), in, {});
+  EXPECT_EQ(CO_VALUE_OF(co_await buf::ReadAllToBytes(reader)), data);
+}
+
+// A client's connection through a multi-user inbound, with the test as its target.
+struct Connection {
+  static Task<Result<Connection>> Open(const net::Destination& inbound, net::Listener& target,
+                                       const std::string& user_key) {
+    Connection c;
+    c.key = Must(ParseKey(kAes128, user_key));
+    c.conn = CO_TRY(co_await net::Connect(inbound));
+    buf::MultiBuffer first = buf::MultiBuffer::FromBytes(AsBytes("hi"));
+    std::shared_ptr<crypto::AEADAuthenticator> auth;
+    const std::vector<Bytes> keys{Must(ParseKey(kAes128, KeyText(1))), c.key};
+    CO_TRY(co_await c.conn->WriteMultiBuffer(
+        CO_TRY(EncodeRequest(kAes128, keys, target.LocalAddr(), first, c.salt, auth))));
+    c.out = std::make_unique<SealedWriter>(std::move(auth), *c.conn);
+    c.served = CO_TRY(co_await target.Accept());
+    co_return c;
+  }
+
+  Bytes key;
+  Bytes salt;
+  net::ConnectionPtr conn;
+  std::unique_ptr<SealedWriter> out;
+  net::ConnectionPtr served;
+};
+
+CO_TEST(MultiUser, UsersComeAndGoWhileConnectionsRun) {
+  const auto instance = CO_VALUE_OF(test::StartInstance(fmt::format(R"({{
+    "inbounds": [{{"tag": "ss", "protocol": "shadowsocks", "listen": "127.0.0.1", "port": "0",
+                   "settings": {{"method": "2022-blake3-aes-128-gcm", "password": "{}",
+                                 "clients": [{{"password": "{}", "email": "a"}}]}}}}],
+    "outbounds": [{{"protocol": "freedom"}}]}})",
+                                                                    KeyText(1), KeyText(2))));
+  const auto handler = CO_VALUE_OF(instance->GetFeature<features::inbound::Manager>()->GetHandler("ss"));
+  auto* users = dynamic_cast<UserManager*>(handler->GetRandomInboundProxy().Proxy.get());
+  if (!users) co_return ADD_FAILURE() << "no user manager";
+  const auto user = [](std::string key, std::string email) {
+    return std::make_shared<protocol::MemoryUser>(
+        protocol::MemoryUser{std::make_shared<MemoryAccount>(std::move(key), "", 0), std::move(email), 0});
+  };
+  EXPECT_TRUE(users->AddUser(user(KeyText(3), "b")));
+  EXPECT_EQ(test::ErrorText(users->AddUser(user(KeyText(4), "b"))),
+            "proxy/shadowsocks_2022: User b already exists.");
+  EXPECT_THAT(test::ErrorText(users->AddUser(user("c2hvcnQ=", "c"))), testing::HasSubstr("bad key"));
+
+  const auto target = CO_VALUE_OF(net::Listen(net::TCPDestination(net::kLocalHostIP, 0)));
+  const net::Destination inbound = test::InboundAddress(*instance, "ss");
+  Connection running = CO_VALUE_OF(co_await Connection::Open(inbound, *target, KeyText(3)));
+  EXPECT_EQ(CO_VALUE_OF(co_await running.served->ReadMultiBuffer()).String(), "hi");
+
+  EXPECT_TRUE(users->RemoveUser("B"));
+  EXPECT_EQ(test::ErrorText(users->RemoveUser("b")), "proxy/shadowsocks_2022: User b not found.");
+  // The connection of the removed user goes on, both ways.
+  CO_VALUE_OF(co_await running.out->Write(AsBytes("more")));
+  EXPECT_EQ(CO_VALUE_OF(co_await running.served->ReadMultiBuffer()).String(), "more");
+  CO_VALUE_OF(co_await running.served->Write(AsBytes("yo")));
+  buf::BufferedReader in(*running.conn);
+  auto body = CO_VALUE_OF(co_await ReadResponse(kAes128, running.key, running.salt, in));
+  EXPECT_EQ(CO_VALUE_OF(co_await body->ReadMultiBuffer()).String(), "yo");
+
+  // But a new one is refused, and a user that is there again is served.
+  auto refused = CO_VALUE_OF(co_await net::Connect(inbound));
+  std::shared_ptr<crypto::AEADAuthenticator> auth;
+  Bytes salt;
+  buf::MultiBuffer first = buf::MultiBuffer::FromBytes(AsBytes("hi"));
+  const std::vector<Bytes> keys{Must(ParseKey(kAes128, KeyText(1))), Must(ParseKey(kAes128, KeyText(3)))};
+  CO_VALUE_OF(co_await refused->WriteMultiBuffer(
+      CO_VALUE_OF(EncodeRequest(kAes128, keys, target->LocalAddr(), first, salt, auth))));
+  EXPECT_EQ(test::ErrorText(co_await refused->ReadMultiBuffer()), "EOF");
+  EXPECT_TRUE(users->AddUser(user(KeyText(3), "b")));
+  Connection again = CO_VALUE_OF(co_await Connection::Open(inbound, *target, KeyText(3)));
+  EXPECT_EQ(CO_VALUE_OF(co_await again.served->ReadMultiBuffer()).String(), "hi");
+}
+
+}  // namespace
+}  // namespace duvu::proxy::shadowsocks_2022
