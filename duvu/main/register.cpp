@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "duvu/app/dispatcher/dispatcher.h"
+#include "duvu/app/dns/dns.h"
+#include "duvu/app/dns/fakedns/fakedns.h"
 #include "duvu/app/log/service.h"
 #include "duvu/app/policy/manager.h"
 #include "duvu/app/proxyman/inbound/manager.h"
@@ -12,6 +14,7 @@
 #include "duvu/common/xudp/globalid/global_id.h"
 #include "duvu/main/formats/formats.h"
 #include "duvu/proxy/blackhole/blackhole.h"
+#include "duvu/proxy/dns/dns.h"
 #include "duvu/proxy/dokodemo/dokodemo.h"
 #include "duvu/proxy/freedom/freedom.h"
 #include "duvu/proxy/http/http.h"
@@ -38,6 +41,8 @@ namespace {
 
 void RegisterEach() {
   app::dispatcher::Register();
+  app::dns::Register();
+  app::dns::fakedns::Register();
   app::log::Register();
   app::policy::Register();
   app::proxyman::inbound::Register();
@@ -49,6 +54,7 @@ void RegisterEach() {
   main::formats::Register();
 
   proxy::blackhole::Register();
+  proxy::dns::Register();
   proxy::dokodemo::Register();
   proxy::freedom::Register();
   proxy::http::Register();

@@ -57,9 +57,9 @@ bool IsNewer(const std::optional<IPRecord>& cached, const IPRecord& fresh) {
 
 }  // namespace
 
-IPOption Narrow(IPOption option, QueryStrategy strategy) {
-  if (strategy == QueryStrategy::UseIP4) option.IPv6Enable = option.FakeEnable = false;
-  if (strategy == QueryStrategy::UseIP6) option.IPv4Enable = option.FakeEnable = false;
+IPOption Narrow(IPOption option, ServerStrategy strategy) {
+  if (strategy == ServerStrategy::UseIP4) option.IPv6Enable = option.FakeEnable = false;
+  if (strategy == ServerStrategy::UseIP6) option.IPv4Enable = option.FakeEnable = false;
   return option;
 }
 
@@ -156,6 +156,7 @@ Task<Result<IPs>> CachedServer::QueryIP(Context ctx, std::string domain, Bytes c
   const std::string fqdn = domain.ends_with('.') ? domain : domain + ".";
   option = Narrow(option, strategy_);
   if (!option.IPv4Enable && !option.IPv6Enable) co_return ErrDNSEmptyResponse;
+  if (closed_) co_return Fail(name_, " is closed");
 
   const auto record = [&](const Result<IPs>& outcome, log::DNSStatus status, Duration elapsed) {
     log::Record(log::DNSLog{.Server = name_,
@@ -176,7 +177,7 @@ Task<Result<IPs>> CachedServer::QueryIP(Context ctx, std::string domain, Bytes c
 
   // Subscribed before sending, so that no answer is missed.
   const auto answers = pub_.Subscribe(fqdn);
-  SendQuery(ctx, fqdn, client_ip, option);
+  co_await SendQuery(ctx, fqdn, client_ip, option);
   const TimePoint start = Now();
   // Without the cache, only the answers to this query count, not what the cache held before.
   std::optional<IPRecord> fresh_a, fresh_aaaa;
@@ -236,7 +237,15 @@ void CachedServer::UpdateIP(const Request& request, IPRecord record) {
   StartCleanup();
 }
 
-void CachedServer::StartCleanup() { (void)cleanup_.Start(); }
+void CachedServer::StartCleanup() {
+  if (!closed_) (void)cleanup_.Start();
+}
+
+void CachedServer::Close() {
+  closed_ = true;
+  cleanup_.Close();
+  tasks_.Abort();
+}
 
 Result<IPs> CachedServer::FindIPsForDomain(const std::string& fqdn, IPOption option) const {
   const auto found = ips_.find(fqdn);

@@ -60,16 +60,16 @@ class CachedServer : public Server {
   Task<Result<IPs>> QueryIP(Context ctx, std::string domain, Bytes client_ip, IPOption option,
                             bool disable_cache) final;
   std::string Name() const final { return name_; }
+  void Close() override;
 
  protected:
   using Exchange =
       std::function<Task<Result<IPRecord>>(Context ctx, const Request& request, buf::Buffer packed)>;
 
-  CachedServer(std::string name, QueryStrategy strategy) : name_(std::move(name)), strategy_(strategy) {}
+  CachedServer(std::string name, ServerStrategy strategy) : name_(std::move(name)), strategy_(strategy) {}
 
   // Sends the requests for the name; the answers reach UpdateIP.
-  virtual void SendQuery(const Context& ctx, const std::string& fqdn, ByteView client_ip,
-                         IPOption option) = 0;
+  virtual Task<> SendQuery(Context ctx, std::string fqdn, Bytes client_ip, IPOption option) = 0;
 
   // One task for each request, bounded by 5 s: the exchange gives the answer to store. `protocol` names
   // the content of the connections, which skip name resolution.
@@ -98,8 +98,9 @@ class CachedServer : public Server {
   Result<> Cleanup();
 
   std::string name_;
-  QueryStrategy strategy_;
+  ServerStrategy strategy_;
   uint32_t req_id_ = 0;
+  bool closed_ = false;
   std::map<std::string, Entry, std::less<>> ips_;
   signal::pubsub::Service<Answer> pub_;
   task::Periodic cleanup_{std::chrono::seconds(60), [this] { return Cleanup(); }};

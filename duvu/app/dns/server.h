@@ -21,10 +21,10 @@ inline const Error ErrRecordNotFound{"record not found"};
 inline const Error ErrExpectIPsNotMatch{"expectIPs not match"};
 
 // Which families a server is ever asked for.
-enum class QueryStrategy { UseIP, UseIP4, UseIP6 };
+enum class ServerStrategy { UseIP, UseIP4, UseIP6 };
 
 // Turns off what the strategy excludes, fake answers with either family.
-IPOption Narrow(IPOption option, QueryStrategy strategy);
+IPOption Narrow(IPOption option, ServerStrategy strategy);
 
 class Server {
  public:
@@ -37,6 +37,8 @@ class Server {
   // inbound record; the caller bounds the time.
   virtual Task<Result<IPs>> QueryIP(Context ctx, std::string domain, Bytes client_ip, IPOption option,
                                     bool disable_cache) = 0;
+  // Ends the server's tasks and connections, with its core. Later queries find nothing.
+  virtual void Close() {}
 };
 
 }  // namespace duvu::app::dns

@@ -1,0 +1,130 @@
+"""kdig asks a core's DNS outbound, whose DNS client asks real servers: dnsmasq over UDP and TCP, unbound over
+HTTPS. A server that answers falsely or brokenly is not believed."""
+
+import re
+import socket
+import struct
+import subprocess
+import threading
+
+import pytest
+from harness import HOST, free_port
+from harness.configs import DIRECT, core, inbound
+
+NAMES = {"a.test": "10.0.0.1", "b.test": "10.0.0.2"}
+
+
+def kdig(port, name, kind="A", *options):
+    """The answer's status and its records' data."""
+    command = ["kdig", f"@{HOST}", "-p", str(port), name, kind, "+time=6", "+retry=0", "+noall", "+header", "+answer"]
+    output = subprocess.run(command + list(options), capture_output=True, text=True, timeout=20).stdout
+    status = re.search(r"status: (\w+)", output)
+    records = [line.split()[-1] for line in output.splitlines() if line and not line.startswith(";")]
+    return status[1] if status else output, records
+
+
+def dns_core(corehost, servers, target_port, env=None, **dns):
+    """A core whose DNS outbound answers what comes to `port`; other queries go to `target_port`."""
+    port = free_port()
+    forward = inbound("dokodemo-door", port, {"address": HOST, "port": target_port, "network": "tcp,udp"}, tag="in")
+    config = core(
+        forward,
+        DIRECT,
+        {"protocol": "dns", "tag": "dns-out", "settings": {"nonIPQuery": "skip"}},
+        dns={"servers": servers, **dns},
+        routing={"rules": [{"type": "field", "inboundTag": ["in"], "outboundTag": "dns-out"}]},
+    )
+    return port, corehost(config, env)
+
+
+@pytest.fixture
+def dnsmasq(peer):
+    port = free_port()
+    # Only the names here exist under test.
+    records = [f"--host-record={name},{ip}" for name, ip in NAMES.items()]
+    peer(
+        ["dnsmasq", "-d", "-k", "-C", "/dev/null", "--no-resolv", "--no-hosts", "-u", "root", "--pid-file=",
+         f"--listen-address={HOST}", "--bind-interfaces", "-p", str(port), "--txt-record=t.test,hello",
+         "--log-queries", "--local=/test/", *records],
+        port=port,
+    )
+    return port
+
+
+@pytest.fixture
+def unbound(peer, tmp_path, certificate):
+    port = free_port()
+    data = "".join(f'  local-data: "{name}. 60 IN A {ip}"\n' for name, ip in NAMES.items())
+    (tmp_path / "unbound.conf").write_text(
+        "server:\n"
+        f"  interface: {HOST}@{port}\n  https-port: {port}\n  http-endpoint: /dns-query\n"
+        f"  tls-service-key: {certificate.key}\n  tls-service-pem: {certificate.cert}\n"
+        f"  do-daemonize: no\n  use-syslog: no\n  logfile: \"\"\n  username: \"\"\n  chroot: \"\"\n"
+        f"  directory: {tmp_path}\n  pidfile: \"\"\n  access-control: 127.0.0.0/8 allow\n"
+        "  module-config: iterator\n  local-zone: test. static\n" + data
+    )
+    peer(["unbound", "-d", "-c", str(tmp_path / "unbound.conf")], port=port)
+    return port
+
+
+@pytest.mark.parametrize("scheme", ["", "tcp://", "tcp+local://"])
+@pytest.mark.parametrize("over", ["+notcp", "+tcp"])
+def test_kdig_gets_answers_from_dnsmasq(corehost, dnsmasq, scheme, over):
+    server = {"address": f"{scheme}{HOST}:{dnsmasq}" if scheme else HOST, "port": dnsmasq}
+    port, _ = dns_core(corehost, [server], dnsmasq)
+    assert kdig(port, "a.test", "A", over) == ("NOERROR", ["10.0.0.1"])
+    # No address of the family, a name that does not exist, and a question that is not for an address.
+    assert kdig(port, "a.test", "AAAA", over) == ("NOERROR", [])
+    assert kdig(port, "nothing.test", "A", over)[0] == "NXDOMAIN"
+    assert kdig(port, "t.test", "TXT", over) == ("NOERROR", ['"hello"'])
+
+
+@pytest.mark.parametrize("scheme", ["https", "https+local"])
+def test_kdig_gets_answers_from_unbound_over_https(corehost, unbound, certificate, dnsmasq, scheme):
+    env = {"SSL_CERT_FILE": str(certificate.authority)}
+    port, _ = dns_core(corehost, [f"{scheme}://localhost:{unbound}/dns-query"], dnsmasq, env)
+    assert kdig(port, "b.test") == ("NOERROR", ["10.0.0.2"])
+    assert kdig(port, "b.test", "A", "+tcp") == ("NOERROR", ["10.0.0.2"])
+
+
+class LyingServer:
+    """Answers each A query with a forgery, a cut message or a looping name first, and then truly."""
+
+    def __init__(self, falsehood):
+        self.socket = socket.socket(type=socket.SOCK_DGRAM)
+        self.socket.bind((HOST, 0))
+        self.port = self.socket.getsockname()[1]
+        self.falsehood = falsehood
+        self.asked = 0
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            query, peer = self.socket.recvfrom(512)
+            self.asked += 1
+            question = query[12:]
+            kind = struct.unpack("!H", question[question.index(0) + 1 :][:2])[0]
+            header = query[:2] + b"\x81\x80\x00\x01" + (b"\x00\x01" if kind == 1 else b"\x00\x00") + b"\x00\x00\x00\x00"
+            truth = header + question + (b"\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04\x0a\x00\x00\x09" if kind == 1 else b"")
+            if kind == 1:
+                lie = {
+                    "forged": truth[:-1] + b"\x66",
+                    "cut": truth[:-2],
+                    "looping": truth[: len(header + question)] + b"\xc0" + bytes([len(header + question)]) + truth[-14:],
+                }[self.falsehood]
+                if self.falsehood == "forged":
+                    # Another question, under the right id.
+                    lie = header + question.replace(b"\x01a", b"\x01z") + truth[len(header + question) :]
+                self.socket.sendto(lie, peer)
+            self.socket.sendto(truth, peer)
+
+
+@pytest.mark.parametrize("falsehood", ["forged", "cut", "looping"])
+def test_a_false_answer_is_dropped_and_the_true_one_taken(corehost, dnsmasq, falsehood):
+    liar = LyingServer(falsehood)
+    port, host = dns_core(corehost, [{"address": HOST, "port": liar.port}], dnsmasq)
+    assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.9"])
+    # From the cache, which the false answer never reached.
+    assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.9"])
+    assert liar.asked == 1
+    assert "fail to parse responded DNS udp" in host.log()
