@@ -129,6 +129,8 @@ Context ToDnsContext(const Context& ctx, std::string target) {
   out.Inbound = ctx.Inbound;
   out.Content =
       ctx.Content ? std::make_shared<session::Content>(*ctx.Content) : std::make_shared<session::Content>();
+  // Routing a query must never start another.
+  out.Content->SkipDNSResolve = true;
   out.Access =
       std::make_shared<log::AccessMessage>(log::AccessMessage{.From = "DNS", .To = std::move(target)});
   return out;
