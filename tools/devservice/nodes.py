@@ -25,7 +25,12 @@ def freedom_outbound():
 
 
 def template(outbound):
-    """The text of a node configuration whose traffic goes through `outbound`, with the engine's placeholders."""
+    """The text of a node configuration whose traffic goes through `outbound`, with the engine's placeholders.
+
+    As the service writes them: the engine's rules send the proxied lists to the balancer tagged "proxy" and
+    the direct lists to the direct outbound; the core resolves names itself, and answers the DNS queries that
+    reach its "dns-in" inbound (which the engine removes) with its DNS outbound.
+    """
     return json.dumps({
         "log": {"loglevel": "warning"},
         "stats": {},
@@ -39,13 +44,29 @@ def template(outbound):
                 "settings": {"auth": "noauth", "udp": True},
             },
             {"tag": "http", "protocol": "http", "listen": "##HTTP_LISTEN##", "port": "##HTTP_PORT##"},
+            {
+                "tag": "dns-in",
+                "protocol": "dokodemo-door",
+                "listen": "127.0.0.1",
+                "port": 53,
+                "settings": {"address": "127.0.0.1", "port": 53, "network": "tcp,udp"},
+            },
         ],
         "outbounds": [
             {"tag": "proxy", "sendThrough": "##OUTBOUND_PROXY_SEND_THROUGH##", **outbound},
             {"tag": "direct", "sendThrough": "##OUTBOUND_DIRECT_SEND_THROUGH##", "protocol": "freedom"},
+            {"tag": "dns-out", "protocol": "dns", "settings": {"nonIPQuery": "skip"}},
         ],
+        "dns": {"servers": ["localhost"], "queryStrategy": "UseIP"},
         "routing": {
             "domainMatcher": "##ROUTING_DOMAIN_MATCHER##",
-            "rules": ["##ROUTING_RULES_PROXY##", "##ROUTING_RULES_DIRECT##"],
+            # BALANCER: a least-ping strategy with an observatory over "proxy" belongs here once the core has
+            # observatories; until then the balancer picks at random among the proxy outbounds.
+            "balancers": [{"tag": "proxy", "selector": ["proxy"], "strategy": {"type": "random"}}],
+            "rules": [
+                {"type": "field", "inboundTag": ["dns-in"], "outboundTag": "dns-out"},
+                "##ROUTING_RULES_PROXY##",
+                "##ROUTING_RULES_DIRECT##",
+            ],
         },
     })
