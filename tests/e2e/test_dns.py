@@ -11,7 +11,7 @@ import pytest
 from harness import HOST, free_port
 from harness.configs import DIRECT, core, inbound
 
-NAMES = {"a.test": "10.0.0.1", "b.test": "10.0.0.2"}
+NAMES = {"a.test": "10.0.0.1", "b.test": "10.0.0.2", "c.test": "10.0.0.3"}
 
 
 def kdig(port, name, kind="A", *options):
@@ -53,8 +53,9 @@ def dnsmasq(peer):
 
 @pytest.fixture
 def unbound(peer, tmp_path, certificate):
+    """Answers with addresses of its own, 10.0.1.x for 10.0.0.x."""
     port = free_port()
-    data = "".join(f'  local-data: "{name}. 60 IN A {ip}"\n' for name, ip in NAMES.items())
+    data = "".join(f'  local-data: "{name}. 60 IN A {ip.replace(".0.0.", ".0.1.")}"\n' for name, ip in NAMES.items())
     (tmp_path / "unbound.conf").write_text(
         "server:\n"
         f"  interface: {HOST}@{port}\n  https-port: {port}\n  http-endpoint: /dns-query\n"
@@ -83,8 +84,28 @@ def test_kdig_gets_answers_from_dnsmasq(corehost, dnsmasq, scheme, over):
 def test_kdig_gets_answers_from_unbound_over_https(corehost, unbound, certificate, dnsmasq, scheme):
     env = {"SSL_CERT_FILE": str(certificate.authority)}
     port, _ = dns_core(corehost, [f"{scheme}://localhost:{unbound}/dns-query"], dnsmasq, env)
-    assert kdig(port, "b.test") == ("NOERROR", ["10.0.0.2"])
-    assert kdig(port, "b.test", "A", "+tcp") == ("NOERROR", ["10.0.0.2"])
+    assert kdig(port, "b.test") == ("NOERROR", ["10.0.1.2"])
+    assert kdig(port, "b.test", "A", "+tcp") == ("NOERROR", ["10.0.1.2"])
+
+
+def test_rules_expected_addresses_and_hosts_choose_the_answer(corehost, unbound, certificate, dnsmasq):
+    servers = [
+        {"address": HOST, "port": dnsmasq, "domains": ["full:a.test"]},
+        {"address": f"https+local://localhost:{unbound}/dns-query", "domains": ["domain:test"], "skipFallback": True},
+        # Asked first for c.test, which none of its addresses may be.
+        {"address": HOST, "port": dnsmasq, "domains": ["full:c.test"], "expectIps": ["10.9.0.0/16"]},
+    ]
+    hosts = {"h.test": "10.7.7.7", "alias.test": "a.test"}
+    env = {"SSL_CERT_FILE": str(certificate.authority)}
+    port, host = dns_core(corehost, servers, dnsmasq, env, hosts=hosts)
+    # The exact rule before the suffix; the suffix alone; then the hosts.
+    assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.1"])
+    assert kdig(port, "b.test") == ("NOERROR", ["10.0.1.2"])
+    assert kdig(port, "h.test") == ("NOERROR", ["10.7.7.7"])
+    assert kdig(port, "alias.test") == ("NOERROR", ["10.0.0.1"])
+    # Refused for its addresses, and answered by the server whose rule matches next.
+    assert kdig(port, "c.test") == ("NOERROR", ["10.0.1.3"])
+    assert "expectIPs not match" in host.log()
 
 
 class LyingServer:
