@@ -10,30 +10,32 @@ import threading
 import pytest
 from harness import HOST, free_port
 from harness.configs import DIRECT, core, inbound
+from harness.processes import curl
 
-NAMES = {"a.test": "10.0.0.1", "b.test": "10.0.0.2", "c.test": "10.0.0.3"}
+NAMES = {"a.test": "10.0.0.1", "b.test": "10.0.0.2", "c.test": "10.0.0.3", "site.test": "127.0.0.1"}
 
 
-def kdig(port, name, kind="A", *options):
-    """The answer's status and its records' data."""
+def kdig(port, name, kind="A", *options, ttls=False):
+    """The answer's status and its records' data, or their TTLs."""
     command = ["kdig", f"@{HOST}", "-p", str(port), name, kind, "+time=6", "+retry=0", "+noall", "+header", "+answer"]
     output = subprocess.run(command + list(options), capture_output=True, text=True, timeout=20).stdout
     status = re.search(r"status: (\w+)", output)
-    records = [line.split()[-1] for line in output.splitlines() if line and not line.startswith(";")]
+    records = [line.split()[1 if ttls else -1] for line in output.splitlines() if line and not line.startswith(";")]
     return status[1] if status else output, records
 
 
-def dns_core(corehost, servers, target_port, env=None, **dns):
+def dns_core(corehost, servers, target_port, env=None, inbounds=(), direct=DIRECT, **dns):
     """A core whose DNS outbound answers what comes to `port`; other queries go to `target_port`."""
     port = free_port()
     forward = inbound("dokodemo-door", port, {"address": HOST, "port": target_port, "network": "tcp,udp"}, tag="in")
     config = core(
         forward,
-        DIRECT,
+        direct,
         {"protocol": "dns", "tag": "dns-out", "settings": {"nonIPQuery": "skip"}},
         dns={"servers": servers, **dns},
         routing={"rules": [{"type": "field", "inboundTag": ["in"], "outboundTag": "dns-out"}]},
     )
+    config["inbounds"] += inbounds
     return port, corehost(config, env)
 
 
@@ -149,3 +151,19 @@ def test_a_false_answer_is_dropped_and_the_true_one_taken(corehost, dnsmasq, fal
     assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.9"])
     assert liar.asked == 1
     assert "fail to parse responded DNS udp" in host.log()
+
+
+def test_a_fake_address_leads_to_its_name(corehost, dnsmasq, http_server):
+    socks_port = free_port()
+    sniffing = {"enabled": True, "destOverride": ["fakedns"]}
+    socks_in = inbound("socks", socks_port, {"udp": True}, sniffing=sniffing)
+    # The direct outbound has its names resolved by the core's DNS client.
+    direct = DIRECT | {"settings": {"domainStrategy": "UseIPv4"}}
+    servers = ["fakedns", {"address": HOST, "port": dnsmasq}]
+    port, _ = dns_core(corehost, servers, dnsmasq, inbounds=[socks_in], direct=direct)
+    status, (fake,) = kdig(port, "site.test")
+    assert status == "NOERROR" and fake.startswith("198.1")
+    assert kdig(port, "site.test") == ("NOERROR", [fake])
+    assert kdig(port, "site.test", ttls=True)[1] == ["1"]
+    # The name behind the address is resolved for real, past fake DNS.
+    assert curl("--socks5", f"{HOST}:{socks_port}", f"http://{fake}:{http_server}/") == b"hello"
