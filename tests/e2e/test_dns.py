@@ -24,14 +24,14 @@ def kdig(port, name, kind="A", *options, ttls=False):
     return status[1] if status else output, records
 
 
-def dns_core(corehost, servers, target_port, env=None, inbounds=(), direct=DIRECT, **dns):
+def dns_core(corehost, servers, target_port, env=None, inbounds=(), direct=DIRECT, non_ip="skip", **dns):
     """A core whose DNS outbound answers what comes to `port`; other queries go to `target_port`."""
     port = free_port()
     forward = inbound("dokodemo-door", port, {"address": HOST, "port": target_port, "network": "tcp,udp"}, tag="in")
     config = core(
         forward,
         direct,
-        {"protocol": "dns", "tag": "dns-out", "settings": {"nonIPQuery": "skip"}},
+        {"protocol": "dns", "tag": "dns-out", "settings": {"nonIPQuery": non_ip}},
         dns={"servers": servers, **dns},
         routing={"rules": [{"type": "field", "inboundTag": ["in"], "outboundTag": "dns-out"}]},
     )
@@ -80,6 +80,27 @@ def test_kdig_gets_answers_from_dnsmasq(corehost, dnsmasq, scheme, over):
     assert kdig(port, "a.test", "AAAA", over) == ("NOERROR", [])
     assert kdig(port, "nothing.test", "A", over)[0] == "NXDOMAIN"
     assert kdig(port, "t.test", "TXT", over) == ("NOERROR", ['"hello"'])
+
+
+def query(name, kind, query_id):
+    labels = b"".join(bytes([len(label)]) + label.encode() for label in name.split("."))
+    return struct.pack("!HHHHHH", query_id, 0x0100, 1, 0, 0, 0) + labels + b"\0" + struct.pack("!HH", kind, 1)
+
+
+def test_queries_in_one_segment_are_each_answered_and_others_dropped(corehost, dnsmasq):
+    port, _ = dns_core(corehost, [{"address": HOST, "port": dnsmasq}], dnsmasq, non_ip="drop")
+    with socket.create_connection((HOST, port), timeout=10) as stream:
+        messages = [query("a.test", 1, 1), query("b.test", 1, 2)]
+        stream.sendall(b"".join(struct.pack("!H", len(message)) + message for message in messages))
+        answers = {}
+        for _ in messages:
+            length = struct.unpack("!H", stream.recv(2, socket.MSG_WAITALL))[0]
+            answer = stream.recv(length, socket.MSG_WAITALL)
+            answers[struct.unpack("!H", answer[:2])[0]] = socket.inet_ntoa(answer[-4:])
+        assert answers == {1: "10.0.0.1", 2: "10.0.0.2"}
+    # With "drop", nothing answers a question that is not for an address, nor one of type HTTPS ever.
+    for kind in ("TXT", "TYPE65"):
+        assert kdig(port, "t.test", kind, "+time=1") == ("", [])
 
 
 @pytest.mark.parametrize("scheme", ["https", "https+local"])
