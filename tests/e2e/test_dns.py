@@ -188,3 +188,28 @@ def test_a_fake_address_leads_to_its_name(corehost, dnsmasq, http_server):
     assert kdig(port, "site.test", ttls=True)[1] == ["1"]
     # The name behind the address is resolved for real, past fake DNS.
     assert curl("--socks5", f"{HOST}:{socks_port}", f"http://{fake}:{http_server}/") == b"hello"
+
+
+@pytest.mark.parametrize(
+    "first, second, switches, expected",
+    [
+        # A server that never serves as a fallback is skipped, unless no other is left.
+        ({"skipFallback": True}, {}, {}, {"a.test": "10.0.1.1"}),
+        ({"skipFallback": True}, {"skipFallback": True}, {}, {"a.test": "10.0.0.1"}),
+        # Without fallbacks only the matching servers are asked, and the first when none matches.
+        ({}, {"domains": ["full:b.test"]}, {"disableFallback": True}, {"a.test": "10.0.0.1", "b.test": "10.0.1.2"}),
+        # A match whose answer is refused for its addresses ends the look-up, or goes on to the fallbacks; a
+        # name that matches no rule always has them.
+        ({"domains": ["full:a.test"], "expectIps": ["10.9.0.0/16"]}, {}, {"disableFallbackIfMatch": True},
+         {"a.test": None, "b.test": "10.0.1.2"}),
+        ({"domains": ["full:a.test"], "expectIps": ["10.9.0.0/16"]}, {}, {}, {"a.test": "10.0.1.1"}),
+    ],
+)
+def test_the_fallback_switches_choose_the_servers(corehost, dnsmasq, unbound, certificate, first, second, switches,
+                                                   expected):
+    servers = [{"address": HOST, "port": dnsmasq, **first},
+               {"address": f"https+local://localhost:{unbound}/dns-query", **second}]
+    env = {"SSL_CERT_FILE": str(certificate.authority)}
+    port, _ = dns_core(corehost, servers, dnsmasq, env, **switches)
+    for name, address in expected.items():
+        assert kdig(port, name, "A", "+time=2") == (("NOERROR", [address]) if address else ("", []))
