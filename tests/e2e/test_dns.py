@@ -111,6 +111,14 @@ def test_kdig_gets_answers_from_unbound_over_https(corehost, unbound, certificat
     assert kdig(port, "b.test", "A", "+tcp") == ("NOERROR", ["10.0.1.2"])
 
 
+def test_a_server_without_http2_is_asked_over_http1(corehost, https_server, certificate, dnsmasq):
+    # It posts the query back, which then reads as an answer without addresses.
+    env = {"SSL_CERT_FILE": str(certificate.authority)}
+    port, host = dns_core(corehost, [f"https+local://localhost:{https_server}/dns-query"], dnsmasq, env)
+    assert kdig(port, "a.test") == ("NOERROR", [])
+    assert f"DOHL//localhost:{https_server} got answer: a.test. A -> []" in host.log()
+
+
 def test_rules_expected_addresses_and_hosts_choose_the_answer(corehost, unbound, certificate, dnsmasq):
     servers = [
         {"address": HOST, "port": dnsmasq, "domains": ["full:a.test"]},
