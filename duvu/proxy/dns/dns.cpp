@@ -141,14 +141,14 @@ class Handler final : public Outbound {
     MessageSide client(*link.Reader, *link.Writer, target.Network);
     Upstream upstream(ctx, destination, dialer);
     Mutex writing;
-    TaskGroup answers;
     signal::ActivityTimer timer(timeout_);
     const bool own = own_ && own_->IsOwnLink(ctx);
-
+    // Answers are written from their own tasks too.
     const auto write_back = [&](buf::Buffer message) -> Task<Result<>> {
       const auto lock = CO_TRY(co_await writing.Lock());
       co_return co_await client.Writer->WriteMessage(std::move(message));
     };
+    TaskGroup answers;
     const auto request = [&]() -> Task<Result<>> {
       for (;;) {
         Result<buf::Buffer> message = co_await client.Reader->ReadMessage();
