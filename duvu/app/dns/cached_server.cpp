@@ -16,12 +16,6 @@ using features::dns::ErrDNSEmptyResponse;
 constexpr auto kLongestTTL = std::chrono::seconds(600);
 constexpr auto kExchangeTime = std::chrono::seconds(5);
 
-std::vector<std::string> Texts(const IPs& ips) {
-  std::vector<std::string> texts;
-  for (const net::Address& ip : ips) texts.push_back(ip.String());
-  return texts;
-}
-
 Result<IPs> GetIPs(const std::optional<IPRecord>& record, TimePoint now) {
   if (!record || record->Expire < now) return ErrRecordNotFound;
   if (record->RCode != 0) return features::dns::RCodeError(record->RCode);
@@ -56,6 +50,12 @@ bool IsNewer(const std::optional<IPRecord>& cached, const IPRecord& fresh) {
 }
 
 }  // namespace
+
+std::vector<std::string> AddressTexts(const IPs& ips) {
+  std::vector<std::string> texts;
+  for (const net::Address& ip : ips) texts.push_back(ip.String());
+  return texts;
+}
 
 IPOption Narrow(IPOption option, ServerStrategy strategy) {
   if (strategy == ServerStrategy::UseIP4) option.IPv6Enable = option.FakeEnable = false;
@@ -163,7 +163,7 @@ Task<Result<IPs>> CachedServer::QueryIP(Context ctx, std::string domain, Bytes c
   const auto record = [&](const Result<IPs>& outcome, log::DNSStatus status, Duration elapsed) {
     log::Record(log::DNSLog{.Server = name_,
                             .Domain = domain,
-                            .Result = outcome ? Texts(*outcome) : std::vector<std::string>{},
+                            .Result = outcome ? AddressTexts(*outcome) : std::vector<std::string>{},
                             .Status = status,
                             .Elapsed = elapsed,
                             .Error = outcome ? std::nullopt : std::optional(outcome.error())});
@@ -172,7 +172,8 @@ Task<Result<IPs>> CachedServer::QueryIP(Context ctx, std::string domain, Bytes c
     LogDebug(ctx, "DNS cache is disabled. Querying IP for ", domain, " at ", name_);
   } else if (Result<IPs> cached = FindIPsForDomain(fqdn, option);
              cached || !cached.error().Is(ErrRecordNotFound)) {
-    LogDebug(ctx, name_, " cache HIT ", domain, " -> ", cached ? Texts(*cached) : std::vector<std::string>{});
+    LogDebug(ctx, name_, " cache HIT ", domain, " -> ",
+             cached ? AddressTexts(*cached) : std::vector<std::string>{});
     record(cached, log::DNSStatus::CacheHit, {});
     co_return cached;
   }
@@ -229,8 +230,8 @@ void CachedServer::UpdateIP(const Request& request, IPRecord record) {
     std::erase_if(record.IP, [](const net::Address& ip) { return !ip.IsIPv6(); });
   Entry& entry = ips_[request.Domain];
   std::optional<IPRecord>& slot = request.Type == wire::TypeA ? entry.A : entry.AAAA;
-  LogInfo(name_, " got answer: ", request.Domain, " ", wire::TypeName(request.Type), " -> ", Texts(record.IP),
-          " ", elapsed);
+  LogInfo(name_, " got answer: ", request.Domain, " ", wire::TypeName(request.Type), " -> ",
+          AddressTexts(record.IP), " ", elapsed);
   if (IsNewer(slot, record)) {
     slot = record;
     LogDebug(name_, " updating IP records for domain:", request.Domain);
