@@ -145,6 +145,8 @@ class LyingServer:
     def __init__(self, falsehood):
         self.socket = socket.socket(type=socket.SOCK_DGRAM)
         self.socket.bind((HOST, 0))
+        self.impostor = socket.socket(type=socket.SOCK_DGRAM)
+        self.impostor.bind((HOST, 0))
         self.port = self.socket.getsockname()[1]
         self.falsehood = falsehood
         self.asked = 0
@@ -161,25 +163,30 @@ class LyingServer:
             if kind == 1:
                 lie = {
                     "forged": truth[:-1] + b"\x66",
+                    "sender": truth[:-1] + b"\x66",
                     "cut": truth[:-2],
                     "looping": truth[: len(header + question)] + b"\xc0" + bytes([len(header + question)]) + truth[-14:],
                 }[self.falsehood]
                 if self.falsehood == "forged":
                     # Another question, under the right id.
                     lie = header + question.replace(b"\x01a", b"\x01z") + truth[len(header + question) :]
-                self.socket.sendto(lie, peer)
+                (self.impostor if self.falsehood == "sender" else self.socket).sendto(lie, peer)
             self.socket.sendto(truth, peer)
 
 
-@pytest.mark.parametrize("falsehood", ["forged", "cut", "looping"])
-def test_a_false_answer_is_dropped_and_the_true_one_taken(corehost, dnsmasq, falsehood):
+@pytest.mark.parametrize(
+    "falsehood, complaint",
+    [("forged", "fail to parse responded DNS udp"), ("cut", "fail to parse responded DNS udp"),
+     ("looping", "fail to parse responded DNS udp"), ("sender", "dropped an answer from udp:127.0.0.1:")],
+)
+def test_a_false_answer_is_dropped_and_the_true_one_taken(corehost, dnsmasq, falsehood, complaint):
     liar = LyingServer(falsehood)
     port, host = dns_core(corehost, [{"address": HOST, "port": liar.port}], dnsmasq)
     assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.9"])
     # From the cache, which the false answer never reached.
     assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.9"])
     assert liar.asked == 1
-    assert "fail to parse responded DNS udp" in host.log()
+    assert complaint in host.log()
 
 
 def test_a_fake_address_leads_to_its_name(corehost, dnsmasq, http_server):
