@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "duvu/common/async/cancel.h"
+#include "duvu/common/net/cnc/connection.h"
 #include "duvu/common/protocol/dns/framing.h"
 #include "duvu/common/text/strings.h"
 #include "duvu/core/instance.h"
@@ -134,6 +135,12 @@ Context ToDnsContext(const Context& ctx, std::string target) {
   out.Access =
       std::make_shared<log::AccessMessage>(log::AccessMessage{.From = "DNS", .To = std::move(target)});
   return out;
+}
+
+Result<net::ConnectionPtr> DispatchConnection(features::routing::Dispatcher& dispatcher, const Context& ctx,
+                                              const net::Destination& destination, std::string target) {
+  const transport::Link link = TRY(dispatcher.Dispatch(ToDnsContext(ctx, std::move(target)), destination));
+  return cnc::NewConnection({.Output = link.Reader, .Input = link.Writer});
 }
 
 Task<Result<Bytes>> ReadFramedReply(buf::BufferedReader& in, std::string_view parse_failure) {
