@@ -24,7 +24,7 @@ def kdig(port, name, kind="A", *options, ttls=False):
     return status[1] if status else output, records
 
 
-def dns_core(corehost, servers, target_port, env=None, inbounds=(), direct=DIRECT, non_ip="skip", **dns):
+def dns_core(corehost, servers, target_port, env=None, inbounds=(), direct=DIRECT, non_ip="skip", rules=(), **dns):
     """A core whose DNS outbound answers what comes to `port`; other queries go to `target_port`."""
     port = free_port()
     forward = inbound("dokodemo-door", port, {"address": HOST, "port": target_port, "network": "tcp,udp"}, tag="in")
@@ -33,7 +33,7 @@ def dns_core(corehost, servers, target_port, env=None, inbounds=(), direct=DIREC
         direct,
         {"protocol": "dns", "tag": "dns-out", "settings": {"nonIPQuery": non_ip}},
         dns={"servers": servers, **dns},
-        routing={"rules": [{"type": "field", "inboundTag": ["in"], "outboundTag": "dns-out"}]},
+        routing={"rules": [{"type": "field", "inboundTag": ["in"], "outboundTag": "dns-out"}, *rules]},
     )
     config["inbounds"] += inbounds
     return port, corehost(config, env)
@@ -85,6 +85,13 @@ def test_kdig_gets_answers_from_dnsmasq(corehost, dnsmasq, scheme, over):
 def query(name, kind, query_id):
     labels = b"".join(bytes([len(label)]) + label.encode() for label in name.split("."))
     return struct.pack("!HHHHHH", query_id, 0x0100, 1, 0, 0, 0) + labels + b"\0" + struct.pack("!HH", kind, 1)
+
+
+def test_the_clients_own_queries_pass_the_outbound_unchanged(corehost, dnsmasq):
+    own = {"type": "field", "inboundTag": ["dns-internal"], "outboundTag": "dns-out"}
+    port, host = dns_core(corehost, [{"address": HOST, "port": dnsmasq}], dnsmasq, rules=[own], tag="dns-internal")
+    assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.1"])
+    assert f"DNS accepted udp:{HOST}:{dnsmasq} [dns-out]" in host.log()
 
 
 def test_queries_in_one_segment_are_each_answered_and_others_dropped(corehost, dnsmasq):
