@@ -1,8 +1,10 @@
 """kdig asks a core's DNS outbound, whose DNS client asks real servers: dnsmasq over UDP and TCP, unbound over
 HTTPS. A server that answers falsely or brokenly is not believed."""
 
+import http.server
 import re
 import socket
+import ssl
 import struct
 import subprocess
 import threading
@@ -118,12 +120,37 @@ def test_kdig_gets_answers_from_unbound_over_https(corehost, unbound, certificat
     assert kdig(port, "b.test", "A", "+tcp") == ("NOERROR", ["10.0.1.2"])
 
 
-def test_a_server_without_http2_is_asked_over_http1(corehost, https_server, certificate, dnsmasq):
-    # It posts the query back, which then reads as an answer without addresses.
+class DoHOverHTTP1(http.server.BaseHTTPRequestHandler):
+    """Answers every A question with 10.0.0.8, and speaks no HTTP/2."""
+
+    protocol_version = "HTTP/1.1"
+
+    def do_POST(self):
+        query = self.rfile.read(int(self.headers["Content-Length"]))
+        question = query[12 : query.index(0, 12) + 5]
+        answer = b"\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04\x0a\x00\x00\x08"
+        body = query[:2] + b"\x81\x80\x00\x01\x00\x01\x00\x00\x00\x00" + question + answer
+        assert self.headers["Content-Type"] == "application/dns-message"
+        self.send_response(200)
+        self.send_header("Content-Type", "application/dns-message")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *_):
+        pass
+
+
+def test_a_server_without_http2_is_asked_over_http1(corehost, certificate, dnsmasq, cleanup):
+    server = http.server.ThreadingHTTPServer((HOST, 0), DoHOverHTTP1)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate.cert, certificate.key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    cleanup.callback(server.shutdown)
     env = {"SSL_CERT_FILE": str(certificate.authority)}
-    port, host = dns_core(corehost, [f"https+local://localhost:{https_server}/dns-query"], dnsmasq, env)
-    assert kdig(port, "a.test") == ("NOERROR", [])
-    assert f"DOHL//localhost:{https_server} got answer: a.test. A -> []" in host.log()
+    port, _ = dns_core(corehost, [f"https+local://localhost:{server.server_port}/dns-query"], dnsmasq, env)
+    assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.8"])
 
 
 def test_rules_expected_addresses_and_hosts_choose_the_answer(corehost, unbound, certificate, dnsmasq):

@@ -103,6 +103,7 @@ Result<IPRecord> ParseResponse(ByteView bytes, const Request& request) {
   if (!parsed) return Fail("failed to parse DNS response").Base(parsed.error()).AtWarning();
   const wire::Message& message = *parsed;
   const wire::Header& header = message.Header;
+  if (!header.Response) return Fail("DNS message is no response");
   if (header.ID != request.Msg.Header.ID) return Fail("DNS response for another id: ", header.ID);
   if (header.Truncated) return Fail("truncated DNS response");
   if (message.Questions.empty()) {
