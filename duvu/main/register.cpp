@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "duvu/app/dispatcher/dispatcher.h"
+#include "duvu/app/dns/dns.h"
+#include "duvu/app/dns/fakedns/fakedns.h"
 #include "duvu/app/log/service.h"
 #include "duvu/app/observatory/burst/burst.h"
 #include "duvu/app/observatory/command/command.h"
@@ -15,6 +17,7 @@
 #include "duvu/common/xudp/globalid/global_id.h"
 #include "duvu/main/formats/formats.h"
 #include "duvu/proxy/blackhole/blackhole.h"
+#include "duvu/proxy/dns/dns.h"
 #include "duvu/proxy/dokodemo/dokodemo.h"
 #include "duvu/proxy/freedom/freedom.h"
 #include "duvu/proxy/http/http.h"
@@ -43,6 +46,8 @@ namespace {
 
 void RegisterEach() {
   app::dispatcher::Register();
+  app::dns::Register();
+  app::dns::fakedns::Register();
   app::log::Register();
   app::observatory::Register();
   app::observatory::burst::Register();
@@ -57,6 +62,7 @@ void RegisterEach() {
   main::formats::Register();
 
   proxy::blackhole::Register();
+  proxy::dns::Register();
   proxy::dokodemo::Register();
   proxy::freedom::Register();
   proxy::http::Register();

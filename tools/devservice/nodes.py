@@ -25,7 +25,12 @@ def freedom_outbound():
 
 
 def template(outbound):
-    """The text of a node configuration whose traffic goes through `outbound`, with the engine's placeholders."""
+    """The text of a node configuration whose traffic goes through `outbound`, with the engine's placeholders.
+
+    As the service writes them: the engine's rules send the proxied lists to the balancer tagged "proxy" and
+    the direct lists to the direct outbound; the core resolves names itself, and answers the DNS queries that
+    reach its "dns-in" inbound (which the engine removes) with its DNS outbound.
+    """
     return json.dumps({
         "log": {"loglevel": "warning"},
         "stats": {},
@@ -39,15 +44,28 @@ def template(outbound):
                 "settings": {"auth": "noauth", "udp": True},
             },
             {"tag": "http", "protocol": "http", "listen": "##HTTP_LISTEN##", "port": "##HTTP_PORT##"},
+            {
+                "tag": "dns-in",
+                "protocol": "dokodemo-door",
+                "listen": "127.0.0.1",
+                "port": 53,
+                "settings": {"address": "127.0.0.1", "port": 53, "network": "tcp,udp"},
+            },
         ],
         "outbounds": [
             {"tag": "proxy", "sendThrough": "##OUTBOUND_PROXY_SEND_THROUGH##", **outbound},
             {"tag": "direct", "sendThrough": "##OUTBOUND_DIRECT_SEND_THROUGH##", "protocol": "freedom"},
+            {"tag": "dns-out", "protocol": "dns", "settings": {"nonIPQuery": "skip"}},
         ],
+        "dns": {"servers": ["localhost"], "queryStrategy": "UseIP"},
         "routing": {
             "domainMatcher": "##ROUTING_DOMAIN_MATCHER##",
-            "rules": ["##ROUTING_RULES_PROXY##", "##ROUTING_RULES_DIRECT##"],
             # The engine sends the proxied lists to a balancer of this tag when there is one.
             "balancers": [{"tag": "proxy", "selector": ["proxy"]}],
+            "rules": [
+                {"type": "field", "inboundTag": ["dns-in"], "outboundTag": "dns-out"},
+                "##ROUTING_RULES_PROXY##",
+                "##ROUTING_RULES_DIRECT##",
+            ],
         },
     })

@@ -7,6 +7,7 @@
 
 #include "duvu/common/async/task.h"
 #include "duvu/common/net/address.h"
+#include "duvu/common/session/session.h"
 #include "duvu/features/feature.h"
 
 namespace duvu::features::dns {
@@ -33,6 +34,12 @@ class Client : public Feature {
 class HostsLookup : public virtual Object {
  public:
   virtual std::optional<net::Address> LookupHosts(std::string_view domain) const = 0;
+};
+
+// Offered by a client whose own queries may come back to the core, so that they are not answered by it again.
+class OwnLinkVerifier : public virtual Object {
+ public:
+  virtual bool IsOwnLink(const Context& ctx) const = 0;
 };
 
 // Hands out addresses that stand for names.

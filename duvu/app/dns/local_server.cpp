@@ -1,0 +1,33 @@
+#include "duvu/app/dns/kinds.h"
+#include "duvu/features/dns/localdns/client.h"
+
+namespace duvu::app::dns {
+namespace {
+
+class LocalNameServer final : public Server {
+ public:
+  std::string Name() const override { return "localhost"; }
+
+  Task<Result<IPs>> QueryIP(Context, std::string domain, Bytes, IPOption option, bool) override {
+    const TimePoint start = Now();
+    Result<IPs> ips = co_await client_.LookupIP(domain, option);
+    if (ips) {
+      LogInfo("Localhost got answer: ", domain, " -> ", *ips);
+      log::Record(log::DNSLog{
+          .Server = "localhost", .Domain = domain, .Result = AddressTexts(*ips), .Elapsed = Now() - start});
+    }
+    co_return ips;
+  }
+
+ private:
+  features::dns::localdns::Client client_;
+};
+
+}  // namespace
+
+std::unique_ptr<Server> NewLocalNameServer() {
+  LogInfo("DNS: created localhost client");
+  return std::make_unique<LocalNameServer>();
+}
+
+}  // namespace duvu::app::dns
