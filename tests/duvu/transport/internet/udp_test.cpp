@@ -6,13 +6,14 @@
 namespace duvu::transport::internet::udp {
 namespace {
 
-const net::Destination kAnyPort = net::UDPDestination(net::kLocalHostIP, 0);
+// A function, not a constant: on Windows the header's address may be made after this file's constants.
+net::Destination AnyPort() { return net::UDPDestination(net::kLocalHostIP, 0); }
 
 buf::Buffer Datagram(std::string_view text) { return buf::Buffer::FromBytes(AsBytes(text)); }
 
 CO_TEST(UdpHub, KeepsSourcesApartAndForgetsQuietOnes) {
-  const auto hub = CO_VALUE_OF(ListenUDP(kAnyPort, {}));
-  const auto ann = CO_VALUE_OF(net::ListenUdp(kAnyPort)), bob = CO_VALUE_OF(net::ListenUdp(kAnyPort));
+  const auto hub = CO_VALUE_OF(ListenUDP(AnyPort(), {}));
+  const auto ann = CO_VALUE_OF(net::ListenUdp(AnyPort())), bob = CO_VALUE_OF(net::ListenUdp(AnyPort()));
   EXPECT_TRUE(co_await ann->SendTo(AsBytes("ann"), hub->LocalAddr()));
   const auto from_ann = CO_VALUE_OF(co_await hub->Accept());
   EXPECT_TRUE(co_await bob->SendTo(AsBytes("bob"), hub->LocalAddr()));
