@@ -78,10 +78,13 @@ def test_router_addresses_rotate_and_the_order_is_kept(engine, service, options,
 
 def test_router_failures_have_their_codes(engine, service, options):
     for reply, code in ((failure("E42", "no"), "100200000E42"), (failure("123456789", "no"), "100200000000"),
-                        (success(), "100200000000"), (Reply("<html>"), "100000000000")):
+                        (success(), "100200000000"), (Reply("<html>"), "100000000000"),
+                        (Reply(b'{"success":', headers={"Content-Length": 100, "Connection": "close"}),
+                         "100000000000")):
         service.script(GET_NODES, reply)
         result = connect(engine, options)
         assert (result["errorCode"], result["success"], result["nodes"]) == (code, False, [])
+        assert result["routers"][0]["errorCode"] == code[:4]
     service.script(GET_NODES, Reply(delay=600))
     assert connect(engine, options | {"routerApiTimeout": 1})["errorCode"] == "100100000000"
     result = connect(engine, options | {"routerHttpPostData": {"fetchCount": "3"}})
@@ -208,3 +211,4 @@ def test_through_a_server_whose_end_changes_the_network_status(engine, service, 
     server.stop()
     assert events.next("proxy_network_status_changed") == {"networkStatus": 1}
     assert engine.call("query_proxy_network_status") == 1
+
