@@ -4,6 +4,7 @@ import json
 import socket
 import ssl
 import subprocess
+import time
 
 import pytest
 from harness import eventually, free_port
@@ -212,3 +213,20 @@ def test_through_a_server_whose_end_changes_the_network_status(engine, service, 
     assert events.next("proxy_network_status_changed") == {"networkStatus": 1}
     assert engine.call("query_proxy_network_status") == 1
 
+
+def test_a_kill_in_a_burst_of_saves_leaves_every_store_file_whole(options, tmp_path):
+    """Every dead router address rewrites the stored order, a large file here; each round kills the engine at
+    another moment of that. All store files are written the same way."""
+    dead = f"http://127.0.0.1:{free_port()}"
+    urls = [{"url": f"{dead}/{number}/" + "x" * 2000} for number in range(300)]
+    for round in range(6):
+        directory = tmp_path / str(round)
+        directory.mkdir()
+        with Engine(directory) as engine:
+            engine.call(START, options | {"routerApiUrls": urls, "routerApiMaxRetryCount": len(urls),
+                                          "storeFileDir": str(directory)})
+            order = directory / "ostrel_router_api_urls.dat"
+            eventually(order.exists)
+            time.sleep(round * 0.01)
+            engine.kill()
+        assert {url["url"] for url in json.loads(order.read_text())} == {url["url"] for url in urls}
