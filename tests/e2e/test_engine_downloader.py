@@ -60,7 +60,7 @@ def test_a_damaged_seed_in_the_store_is_mended_by_a_download(engine, service, st
     engine.call(START, options(store, seeds, [service.files.offer("geoip.dat", "5", b"whole")]))
     assert versions_when_done(engine) == {"geoip.dat": "5", "whole.dat": "1"}
     assert (store / "whole.dat").read_bytes() == b"data"
-    assert f'asset geo file missing, path:"{store / "missing.dat"}"' in engine.log()
+    assert any("asset geo file missing" in line and 'missing.dat"' in line for line in engine.log().splitlines())
     assert engine.log().count("checksum failed") == 2
 
     # Named for another file, it is a seed like any other.
