@@ -23,19 +23,29 @@ Result<GeoFile> ReadSidecar(const std::string& data_path) {
   return file;
 }
 
+// A seed that would be copied onto itself is one of the stored files, which the walk of the store judges.
+bool IsOwnTarget(const fs::path& seed, const std::string& name, const std::string& directory) {
+  std::error_code error;
+  return FromPath(seed.filename()) == name && fs::equivalent(seed.parent_path(), ToPath(directory), error);
+}
+
 Result<GeoFileContexts> LoadGeoFilesFromAssets(const std::vector<std::string>& paths,
-                                               const std::string& directory) {
+                                               const std::string& directory, const ServiceLog& log) {
   GeoFileContexts seeds;
   for (const std::string& given : paths) {
     std::error_code error;
-    const std::string path = FromPath(fs::absolute(ToPath(given), error));
+    const fs::path path = fs::absolute(ToPath(given), error);
     if (!given.ends_with(".dat")) return Fail("invalid geo file");
-    // A seed that is its own target is just a stored file: when it is damaged, a download must be able to
-    // mend it.
-    if (fs::equivalent(ToPath(path).parent_path(), ToPath(directory), error)) continue;
-    const auto file = ReadSidecar(path);
-    if (!file || !IsPlainFileName(file->name) || FileMd5(path) != file->md5) return Fail("invalid geo file");
-    seeds[file->name] = {path, *file};
+    const auto file = ReadSidecar(FromPath(path));
+    // When one is damaged or missing, only a download can mend it, so it must not hold up the start.
+    if (IsOwnTarget(path, file ? file->name : FromPath(path.filename()), directory)) {
+      if (!fs::exists(path, error)) log("init() asset geo file missing, path:\"{}\"", FromPath(path));
+      continue;
+    }
+    if (!file || !IsPlainFileName(file->name) || FileMd5(FromPath(path)) != file->md5) {
+      return Fail("invalid geo file");
+    }
+    seeds[file->name] = {FromPath(path), *file};
   }
   return seeds;
 }
@@ -93,7 +103,7 @@ Result<GeoFileContexts> PrepareGeoStore(const std::string& directory,
   }
   if (error) return Fail("mkdir ", directory, ": ", error.message());
 
-  const GeoFileContexts seeds = TRY(LoadGeoFilesFromAssets(seed_paths, directory));
+  const GeoFileContexts seeds = TRY(LoadGeoFilesFromAssets(seed_paths, directory, log));
   GeoFileContexts stored = TRY(LoadGeoFilesFromLocal(directory, log));
   for (const auto& [name, seed] : seeds) {
     const GeoFile& file = seed.file_info;

@@ -19,12 +19,10 @@ Task<Result<ApiRouterGetNodesResp>> DoRouterApiImpl(std::string body, ProxyConne
   http::Client client;
   http::Response response = CO_TRY(co_await client.Do(std::move(request)));
   result.httpStatusCode = response.head.status;
-  const bool served = response.head.status == 200;
-  const std::string text = served ? CO_TRY(co_await response.ReadAll()) : "";
-
+  // From here on the service has answered: a body that breaks off is a reply that cannot be read.
   result.errorCode = kRouterError;
-  if (!served) co_return Fail("router error");
-  co_return JsonUnmarshal<ApiRouterGetNodesResp>(text);
+  if (response.head.status != 200) co_return Fail("router error");
+  co_return JsonUnmarshal<ApiRouterGetNodesResp>(CO_TRY(co_await response.ReadAll()));
 }
 
 void NoteReply(const ApiRouterGetNodesResp& reply, ProxyConnectorRouterResult& result) {

@@ -1,10 +1,12 @@
 """The app's logic without a window, between the development service and the real engine."""
 
+import base64
 import json
 import os
 import signal
 from pathlib import Path
 
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 from harness import eventually, free_port, protocols, servers
 from harness.app import AppProcess
 from harness.processes import curl
@@ -14,8 +16,8 @@ from tools.devservice.router import GET_NODES
 
 
 class App(AppProcess):
-    def __init__(self, folder, *api_urls):
-        super().__init__("headless_app", folder, api_urls)
+    def __init__(self, folder, *api_urls, env=None):
+        super().__init__("headless_app", folder, api_urls, env)
 
     def tell(self, command="state"):
         """The app's state right after the command."""
@@ -33,6 +35,10 @@ class App(AppProcess):
         self.tell(f"connect {group}")
         state = self.wait_until(lambda state: state["status"] in ("connected", "configError"))
         assert state["status"] == "connected", state
+
+    def outcome(self, command):
+        """What a command that runs in the background ended with."""
+        return self.wait_until(lambda state: command in state["outcomes"])["outcomes"][command]
 
     def engine_pid(self):
         return int(Path(f"/proc/{self._process.pid}/task/{self._process.pid}/children").read_text())
@@ -83,3 +89,43 @@ def test_connects_changes_location_disconnects_and_notices_the_engines_end(world
         os.kill(app.engine_pid(), signal.SIGKILL)
         app.wait_until(lambda state: state["status"] == "disconnected")
     assert_nothing_leaks(service, tmp_path / "app", protocols.CREDENTIAL)
+
+
+def test_every_account_and_statistics_endpoint_through_the_apps_client(service, tmp_path):
+    key, iv = os.urandom(32), os.urandom(16)
+    with App(tmp_path, service.url, env={"TARVIK_STAT_KEY": key.hex(), "TARVIK_STAT_IV": iv.hex()}) as app:
+        app.tell("guest")
+        app.wait_until(lambda state: state["role"] == "guest")
+        app.tell("status")
+        assert app.outcome("status")
+        app.tell("upload_connect_result")
+        app.tell("ad_event card-1")
+
+        email, password = "new@tarvikvpn.example", "first-pass"
+        app.tell(f"register_send {email}")
+        assert app.outcome("register_send")
+        codes = [service.accounts.codes["regist", email]]
+        app.tell(f"register {codes[0]} {password}")
+        assert app.outcome("register")
+        assert app.wait_until(lambda state: state["username"] == email)["role"] == "free"
+
+        app.tell(f"reset_send {email}")
+        assert app.outcome("reset_send")
+        codes.append(service.accounts.codes["changepassword", email])
+        app.tell(f"reset {codes[1]} second-pass")
+        assert app.outcome("reset")
+        assert service.accounts.by_email[email].password_digest == digest("second-pass")
+
+        eventually(lambda: service.stats.ad_events)
+        decryptor = Cipher(algorithms.AES(key), modes.CTR(iv)).decryptor()
+        event = json.loads(decryptor.update(base64.b64decode(service.stats.ad_events[0])))
+        assert (event["event"], event["ad_placement_code"]) == ("ad_click", "card-1")
+        # The upload runs every 30 s.
+        eventually(lambda: service.stats.connects)
+        assert service.stats.connects[0]["startId"] == "headless#@#1"
+
+    seen = [request.path.removeprefix(API) for request in service.requests()]
+    for path in ("/guestLogin", "/status", "/sendVerifyCode", "/checkVerifyCode", "/regist", "/login",
+                 "/changepassword", "/stat/connect", "/stat/ad"):
+        assert path in seen
+    assert_nothing_leaks(service, tmp_path, password, "second-pass", *codes)

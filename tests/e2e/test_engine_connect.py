@@ -4,6 +4,7 @@ import json
 import socket
 import ssl
 import subprocess
+import time
 
 import pytest
 from harness import eventually, free_port
@@ -78,10 +79,13 @@ def test_router_addresses_rotate_and_the_order_is_kept(engine, service, options,
 
 def test_router_failures_have_their_codes(engine, service, options):
     for reply, code in ((failure("E42", "no"), "100200000E42"), (failure("123456789", "no"), "100200000000"),
-                        (success(), "100200000000"), (Reply("<html>"), "100000000000")):
+                        (success(), "100200000000"), (Reply("<html>"), "100000000000"),
+                        (Reply(b'{"success":', headers={"Content-Length": 100, "Connection": "close"}),
+                         "100000000000")):
         service.script(GET_NODES, reply)
         result = connect(engine, options)
         assert (result["errorCode"], result["success"], result["nodes"]) == (code, False, [])
+        assert result["routers"][0]["errorCode"] == code[:4]
     service.script(GET_NODES, Reply(delay=600))
     assert connect(engine, options | {"routerApiTimeout": 1})["errorCode"] == "100100000000"
     result = connect(engine, options | {"routerHttpPostData": {"fetchCount": "3"}})
@@ -208,3 +212,21 @@ def test_through_a_server_whose_end_changes_the_network_status(engine, service, 
     server.stop()
     assert events.next("proxy_network_status_changed") == {"networkStatus": 1}
     assert engine.call("query_proxy_network_status") == 1
+
+
+def test_a_kill_in_a_burst_of_saves_leaves_every_store_file_whole(options, tmp_path):
+    """Every dead router address rewrites the stored order, a large file here; each round kills the engine at
+    another moment of that. All store files are written the same way."""
+    dead = f"http://127.0.0.1:{free_port()}"
+    urls = [{"url": f"{dead}/{number}/" + "x" * 2000} for number in range(300)]
+    for round in range(6):
+        directory = tmp_path / str(round)
+        directory.mkdir()
+        with Engine(directory) as engine:
+            engine.call(START, options | {"routerApiUrls": urls, "routerApiMaxRetryCount": len(urls),
+                                          "storeFileDir": str(directory)})
+            order = directory / "ostrel_router_api_urls.dat"
+            eventually(order.exists)
+            time.sleep(round * 0.01)
+            engine.kill()
+        assert {url["url"] for url in json.loads(order.read_text())} == {url["url"] for url in urls}

@@ -55,10 +55,17 @@ def test_a_bad_seed_fails_every_start_and_keeps_the_files_in_use(engine, store, 
 
 
 def test_a_damaged_seed_in_the_store_is_mended_by_a_download(engine, service, store):
-    seeds = [put(store / "geoip.dat", "5", md5="0"), put(store / "whole.dat", "1"), str(store / "missing.dat")]
+    seeds = [put(store / "geoip.dat", "5", md5="0"), put(store / "whole.dat", "1"), str(store / "missing.dat"),
+             put(store / "named.dat", "1", name="named.dat", md5="0")]
     engine.call(START, options(store, seeds, [service.files.offer("geoip.dat", "5", b"whole")]))
     assert versions_when_done(engine) == {"geoip.dat": "5", "whole.dat": "1"}
     assert (store / "whole.dat").read_bytes() == b"data"
+    assert any("asset geo file missing" in line and 'missing.dat"' in line for line in engine.log().splitlines())
+    assert engine.log().count("checksum failed") == 2
+
+    # Named for another file, it is a seed like any other.
+    bad = put(store / "bad.dat", "1", name="target.dat", md5="0")
+    assert engine.refusal(START, options(store, [bad])) == (422, "invalid geo file")
 
 
 def test_downloads_what_is_newer_from_the_first_address_that_has_it(engine, service, store):

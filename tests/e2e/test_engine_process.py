@@ -49,9 +49,14 @@ def test_ends_with_its_parent(tmp_path):
     command = our_program("wine_parent") if RUNNER else ["sh", "-c", "echo $$; exec cat"]
     with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE) as parent:
         with Engine(tmp_path, "-parent_process_id", int(parent.stdout.readline())) as engine:
+            engine.call("logger_service_start", {"machineId": "a", "apiUrls": [{"url": "http://127.0.0.1:1"}],
+                                                 "storeFileDir": str(tmp_path), "maxLogSubmitInterval": 600})
+            engine.call("logger_service_add_log", {"level": "info", "module": "m", "category": "c", "message": "kept"})
             parent.stdin.close()
             assert engine.wait() == 0
             assert "parent process finish" in engine.log()
+    # The records in memory are saved on the way out.
+    assert [item["message"] for item in json.loads((tmp_path / "ostrel_log_items.dat").read_text())] == ["kept"]
 
 
 def test_an_idle_engine_answers_every_query_and_stop(engine):

@@ -21,13 +21,13 @@ def settings(folder, api_urls):
 class AppProcess:
     """Runs on a profile in `folder`. Leaving `with` ends it, which must go well."""
 
-    def __init__(self, program, folder, api_urls):
+    def __init__(self, program, folder, api_urls, env=None):
         folder.mkdir(exist_ok=True)
         self.log_path = folder / "app.log"
         environment = os.environ | settings(folder, api_urls) | {
             "QT_LOGGING_RULES": "tarvik.debug=true",
             "LC_ALL": "C.UTF-8",
-        }
+        } | (env or {})
         with self.log_path.open("a") as log:
             self._process = subprocess.Popen(our_program(program), env=environment, encoding="utf-8",
                                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log)

@@ -128,6 +128,16 @@ Task<> MyAppCubit::startLoggerService(QStringList addresses) {
   if (!error.isEmpty()) debugPrint("start logger service fail:" + error);
 }
 
+Task<> MyAppCubit::stopLoggerService() {
+  const QString error = co_await uses_.engine.stopLoggerService();
+  if (!error.isEmpty()) debugPrint("stop logger service fail:" + error);
+}
+
+void MyAppCubit::close() {
+  statusCheck_.stop();
+  stopLoggerService();
+}
+
 Task<> MyAppCubit::sendLog(LogType type, json::object fields, QString level, QString message) {
   if (type == LogType::proxyConnector) uses_.debug.add(DebugVPrintEvent{jsonText(fields)});
   const Log log = Log::of(type, std::move(fields), level, message);

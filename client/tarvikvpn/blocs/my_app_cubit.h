@@ -53,9 +53,11 @@ class MyAppCubit : public StateHolder<MyAppState> {
   void updateAdConfig(const std::optional<api::AdConfig>& config);
 
   Task<> startLoggerService(QStringList addresses);
+  Task<> stopLoggerService();
   Task<> sendLog(LogType type, json::object fields, QString level, QString message);
 
-  void close() { statusCheck_.stop(); }
+  // Does not wait for the log service.
+  void close();
 
  private:
   void restartStatusCheck(qint64 intervalSeconds);

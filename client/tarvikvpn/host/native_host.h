@@ -37,6 +37,9 @@ class NativeHost {
   virtual std::optional<QString> getCountryCode() = 0;
   virtual std::optional<bool> getSimReady() = 0;
   virtual std::optional<QString> getNetWorkDetailType() = 0;
+
+  // Asks the host's own log service, if it has one, to end. The failure's text, or nothing.
+  virtual QString stopLoggerService() = 0;
 };
 
 }  // namespace tarvikvpn

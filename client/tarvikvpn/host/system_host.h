@@ -19,6 +19,8 @@ class SystemHost : public NativeHost {
   std::optional<QString> getCountryCode() override;
   std::optional<bool> getSimReady() override;
   std::optional<QString> getNetWorkDetailType() override;
+  // There is none: the app's records go to the engine, which saves them as it ends.
+  QString stopLoggerService() override { return {}; }
 };
 
 }  // namespace tarvikvpn

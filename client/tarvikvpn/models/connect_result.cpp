@@ -7,17 +7,25 @@ namespace tarvikvpn {
 std::optional<ConnectResultModel> ConnectResultModel::fromJson(const json::value& value) {
   auto result = readJson<ConnectResultModel>(value);
   if (!result) return std::nullopt;
+  if (value.is_object()) result->received = value.get_object();
   return *std::move(result);
 }
 
 json::object ConnectResultModel::toJson() const {
   json::object kept;
-  for (auto& entry : writeObject(*this)) {
-    if ((entry.key() == "routers" && !routers) || (entry.key() == "nodes" && !nodes)) continue;
-    kept.emplace(entry.key(), std::move(entry.value()));
+  if (!received.empty()) {
+    kept = received;
+  } else {
+    for (auto& entry : writeObject(*this)) {
+      if ((entry.key() == "routers" && !routers) || (entry.key() == "nodes" && !nodes)) continue;
+      kept.emplace(entry.key(), std::move(entry.value()));
+    }
   }
-  if (nodes) {
-    for (json::value& node : kept["nodes"].get_array()) node.get_object().erase("config");
+  // Each node's proxy configuration holds its credentials.
+  if (json::array* const list = kept.contains("nodes") ? kept["nodes"].if_array() : nullptr) {
+    for (json::value& node : *list) {
+      if (json::object* const fields = node.if_object()) fields->erase("config");
+    }
   }
   return kept;
 }

@@ -51,9 +51,13 @@ struct ConnectResultModel {
   std::optional<QString> errorMessage;
   std::optional<bool> success;
   LENIENT_MODEL(ConnectResultModel, startId, timeout, routers, nodes, errorCode, errorMessage, success);
+  // The object as the engine sent it, with members that the fields above do not know; empty for a result
+  // made here.
+  json::object received;
 
   static std::optional<ConnectResultModel> fromJson(const json::value& value);
-  // The form for logs and statistics: it leaves out each node's `config`.
+  // The form for logs and statistics: the object as received (else as written from the fields), without each
+  // node's `config`.
   json::object toJson() const;
 
   QString groupId() const;

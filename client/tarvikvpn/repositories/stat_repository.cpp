@@ -64,8 +64,9 @@ void StatRepository::setup(const QString& authorization, const Fingerprint& fing
   authorization_ = authorization;
   fingerprint_ = fingerprint;
   userId_ = userId;
-  hasBaseUrl_ = baseUrl.has_value();
+  // A reply without an address keeps the one that an earlier reply gave.
   if (!baseUrl) return;
+  hasBaseUrl_ = true;
   statApi_.setBaseUrl(*baseUrl);
   if (!uploadTask_.active()) uploadTask_.startPeriodic(kUploadInterval, [this] { uploadPending(); });
 }

@@ -188,6 +188,8 @@ Task<QString> VpnRepository::startLoggerService(const LoggerServiceConfig& confi
   return request(WindowsVpnApi::queryLogServiceStart(config), "startLoggerService fail");
 }
 
+Task<QString> VpnRepository::stopLoggerService() { co_return host_.stopLoggerService(); }
+
 Task<QString> VpnRepository::sendLog(const Log& log) {
   return request(WindowsVpnApi::queryAddLogService(log), "send log fail");
 }

@@ -36,6 +36,8 @@ class VpnRepository {
   // The data files in use, as text for people; empty when the engine does not answer.
   Task<QString> geoFileDownloaderInfo();
   Task<ErrorText> startLoggerService(const LoggerServiceConfig& config);
+  // Through the native host; the engine's log service ends with the engine.
+  Task<ErrorText> stopLoggerService();
   Task<ErrorText> sendLog(const Log& log);
 
   std::optional<quint16> getUnusePort() const;

@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include "duvu/common/text/strings.h"
+#include "ostrel_sdk/ostrel-win-sdk/tun/tun_device.h"
 
 namespace ostrel {
 
@@ -30,9 +31,14 @@ Task<Result<bool>> NetshTools::HasAdapter(const Tun2SocksStartOptions& options) 
 }
 
 Task<Result<>> NetshTools::Configure(const Tun2SocksStartOptions& options) {
-  CO_TRY(co_await run_({"netsh", "interface", "ipv4", "set", "address", options.tunName, "static",
-                        options.tunIp, "255.255.255.0", options.tunGateway, "3"}));
+  // Both settings are tried whatever the first answers, and the last one's outcome counts; whether the
+  // address took shows in the verification that follows.
+  (void)co_await run_({"netsh", "interface", "ipv4", "set", "address", options.tunName, "static",
+                       options.tunIp, "255.255.255.0", options.tunGateway, "3"});
   CO_TRY(co_await run_({"netsh", "interface", "ipv4", "add", "dns", options.tunName, options.tunDns}));
+  // The stack takes packets this large; a system that refuses them only costs speed, so it fails nothing.
+  (void)co_await run_({"netsh", "interface", "ipv4", "set", "subinterface", options.tunName,
+                       Concat("mtu=", TunDevice::kMtu), "store=active"});
   co_return {};
 }
 

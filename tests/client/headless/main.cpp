@@ -1,5 +1,6 @@
 // The app's logic without a window, for tests with the real engine. Each line of standard input is a command,
-// answered with one line of JSON that holds the state. The end of the input ends the app.
+// answered with one line of JSON that holds the state; "outcomes" has the result of each finished command
+// that has one. The end of the input ends the app.
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -14,6 +15,49 @@
 namespace tarvikvpn::testing {
 namespace {
 
+// What the commands that run in the background have ended with, by command.
+json::object outcomes;
+
+Task<> note(const char* command, Task<bool> done) { outcomes[command] = co_await std::move(done); }
+
+Task<bool> checkStatus(AppRoot& root) {
+  const auto authorization = root.repositories.preferences.authorization();
+  co_return authorization&& co_await root.repositories.auth.checkStatus(root.blocs.app.state().fingerprint,
+                                                                        *authorization);
+}
+
+Task<bool> registerAccount(AppRoot& root, QString code, QString password) {
+  RegisterCubit& form = root.blocs.registration;
+  form.setVerificationCode(code);
+  if (!co_await form.checkVerifyCode()) co_return false;
+  form.setPassword(password);
+  form.setRePassword(password);
+  co_await form.registerAccount();
+  co_return form.state().registerFailure.code.isEmpty();
+}
+
+Task<bool> resetPassword(AppRoot& root, QString code, QString password) {
+  ResetCubit& form = root.blocs.reset;
+  form.setVerificationCode(code);
+  if (!co_await form.checkVerifyCode()) co_return false;
+  form.setPassword(password);
+  form.setRePassword(password);
+  co_await form.changePassword(false);
+  co_return form.state().resetFailure.code.isEmpty();
+}
+
+// The app keeps no connect results for later; this one is given one, and uploads it after 30 s.
+std::unique_ptr<StatRepository> pendingResults;
+
+void uploadAConnectResult(AppRoot& root, SystemHost& native) {
+  pendingResults = std::make_unique<StatRepository>(
+      root.tasks, native, root.repositories.vpn, root.settings,
+      QList<ConnectResultModel>{{.startId = "headless#@#1", .errorCode = "", .success = true}});
+  const api::AppConfig& config = root.blocs.app.state().appConfig;
+  pendingResults->setup(root.repositories.preferences.authorization().value_or(""),
+                        root.blocs.app.state().fingerprint, config.appStatUrl, "");
+}
+
 QString stateOf(AppRoot& root) {
   constexpr const char* kStatusNames[] = {"connecting", "connected", "disconnected", "disconnecting",
                                           "configError"};
@@ -26,6 +70,8 @@ QString stateOf(AppRoot& root) {
   }
   return jsonText({{"route", jsonString(root.initialRoute())},
                    {"username", writeJson(root.blocs.user.state().userConfig.username)},
+                   {"role", writeJson(root.blocs.user.state().userConfig.accountRole)},
+                   {"outcomes", outcomes},
                    {"latencies", latencies},
                    {"status", kStatusNames[std::to_underlying(vpn.status)]},
                    {"connectError", jsonString(vpn.connectError.code)},
@@ -34,7 +80,8 @@ QString stateOf(AppRoot& root) {
 }
 
 // Any other word only asks for the state.
-void obey(AppBlocs& blocs, const QStringList& words) {
+void obey(AppRoot& root, SystemHost& native, const QStringList& words) {
+  AppBlocs& blocs = root.blocs;
   if (words[0] == "login") {
     blocs.login.setEmail(words.value(1));
     blocs.login.setPassword(words.value(2));
@@ -45,6 +92,24 @@ void obey(AppBlocs& blocs, const QStringList& words) {
     }
   } else if (words[0] == "disconnect") {
     blocs.vpn.add(DisconnectVPN{});
+  } else if (words[0] == "guest") {
+    blocs.auth.handleFastLogin();
+  } else if (words[0] == "status") {
+    note("status", checkStatus(root));
+  } else if (words[0] == "register_send") {
+    blocs.registration.setEmail(words.value(1));
+    note("register_send", blocs.registration.turnOnTime());
+  } else if (words[0] == "register") {
+    note("register", registerAccount(root, words.value(1), words.value(2)));
+  } else if (words[0] == "reset_send") {
+    blocs.reset.setEmail(words.value(1));
+    note("reset_send", blocs.reset.turnOnTime(false));
+  } else if (words[0] == "reset") {
+    note("reset", resetPassword(root, words.value(1), words.value(2)));
+  } else if (words[0] == "ad_event") {
+    root.repositories.stat.uploadAdInfo("ad_click", "", words.value(1));
+  } else if (words[0] == "upload_connect_result") {
+    uploadAConnectResult(root, native);
   }
 }
 
@@ -63,10 +128,12 @@ int run() {
   QObject::connect(&input, &QSocketNotifier::activated, [&] {
     std::string line;
     if (!std::getline(std::cin, line)) return QCoreApplication::quit();
-    obey(root.blocs, QString::fromStdString(line).split(' '));
+    obey(root, native, QString::fromStdString(line).split(' '));
     std::cout << stateOf(root).toStdString() << std::endl;
   });
-  return QCoreApplication::exec();
+  const int code = QCoreApplication::exec();
+  pendingResults.reset();
+  return code;
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ struct FakeNativeHost final : NativeHost {
   std::optional<quint16> port;
   ConnectionType connection = ConnectionType::ethernet;
   std::optional<QString> locale = "en";
+  int loggerStops = 0;
+  QString loggerStopFailure;
 
   PackageInfo packageInfo() override { return {"tarvikvpn", "1.2.3"}; }
   std::optional<DeviceInfo> deviceInfo() override { return device; }
@@ -28,6 +30,10 @@ struct FakeNativeHost final : NativeHost {
   std::optional<QString> getCountryCode() override { return "US"; }
   std::optional<bool> getSimReady() override { return std::nullopt; }
   std::optional<QString> getNetWorkDetailType() override { return "ethernet"; }
+  QString stopLoggerService() override {
+    ++loggerStops;
+    return loggerStopFailure;
+  }
 };
 
 struct FakeWindow final : WindowHost {

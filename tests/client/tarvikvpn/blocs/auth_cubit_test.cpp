@@ -166,6 +166,15 @@ TEST_F(AuthTest, TheStatusCheckHasAFloorAndEndsWithTheAccount) {
   EXPECT_EQ(statusChecksAfter(9000s), 2);
 }
 
+TEST_F(AuthTest, ClosingAsksTheLogServiceToStop) {
+  start();
+  EXPECT_EQ(native.loggerStops, 0);
+  native.loggerStopFailure = "refused";
+  recreate();
+  EXPECT_EQ(native.loggerStops, 1);
+  EXPECT_TRUE(printed().contains("stop logger service fail:refused"));
+}
+
 TEST_F(AuthTest, TheServicesAddressesReplaceTheStoredOnesOnlyAsAnotherSet) {
   preferences().setAppApis({"b", "a"});
   for (const QStringList& apis : {QStringList{"a", "b", "a"}, QStringList{}}) {

@@ -141,7 +141,13 @@ TEST_F(VpnBlocTest, LogsEachResultWithoutASecret) {
   EXPECT_EQ(record.at("message"), "connect fail");
   const auto stat = ProxyConnectorStat::fromMap(record.at("fields").as_object());
   EXPECT_EQ(stat.value().group->id, "a");
-  EXPECT_EQ(stat->connectResultModel->at("nodes").at(0).at("id"), "n1");
+  // As the engine sent it, but for the node's configuration.
+  json::object sent = parseJson(QString(R"({"nodes":[{"id":"n1"}],"success":false,"errorCode":"100200000001",
+      "errorMessage":"router server error","routers":[{},{"serverErrorCode":"1","serverErrorMessage":"no"}]})"))
+                          .value()
+                          .as_object();
+  sent["startId"] = stat->connectResultModel->at("startId");
+  EXPECT_EQ(*stat->connectResultModel, sent);
 
   const QString told =
       printed() + engine.waitFor(kAddLog).body + jsonText(record) + blocs().debug.state().vPrints[0].data;

@@ -66,6 +66,51 @@ TEST_F(BridgeTest, WithoutAnEngineAConnectFailsAndInitialisingTriesAgain) {
   EXPECT_TRUE(finish(blocs().auth.whenInitialized()));
 }
 
+// Each start of the engine adds its process id to a list.
+void countStarts(const AppSettings& settings, const QByteArray& beforeSleep = "") {
+  UtilFile::writePrivateFile(settings.enginePath, "#!/bin/sh\n" + beforeSleep +
+                                                      "echo $$ >> \"$0.starts\"\n"
+                                                      "echo $$ \"$@\" > \"$0.run\"\n"
+                                                      "exec sleep 300\n");
+  QFile::setPermissions(settings.enginePath, QFile::ReadOwner | QFile::ExeOwner);
+}
+
+QStringList starts(const AppSettings& settings) {
+  return UtilFile::readFileContent(settings.enginePath + ".starts")
+      .value_or("")
+      .split('\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(BridgeTest, WhileAnEngineRunsNothingStartsAnother) {
+  countStarts(settings);
+  startSignedIn();
+  const QString first = engineCommandLine().first();
+  blocs().auth.initialize();
+  EXPECT_TRUE(finish(blocs().auth.whenInitialized()));
+  finish(repositories().vpn.init());
+
+  // Only its end lets the next initialisation start one, whose line comes after any other.
+  killEngine();
+  eventually([&] { return !repositories().vpn.engineRunning(); });
+  finish(blocs().auth.initialize());
+  eventually([&] { return starts(settings).size() >= 2; });
+  EXPECT_EQ(starts(settings).value(0), first);
+  EXPECT_EQ(starts(settings).size(), 2);
+}
+
+// Were its output a pipe that nobody reads, the engine would stop at the first full buffer.
+TEST_F(BridgeTest, TheEnginesOutputIsDiscardedAndNeverHoldsItUp) {
+  countStarts(settings,
+              "head -c 1000000 /dev/zero | tr '\\0' x\n"
+              "head -c 1000000 /dev/zero | tr '\\0' y >&2\n"
+              "where=$(readlink /proc/$$/fd/1 /proc/$$/fd/2)\n"
+              "echo \"$where\" > \"$0.out\"\n");
+  startSignedIn();
+  engineCommandLine();
+  EXPECT_EQ(UtilFile::readFileContent(settings.enginePath + ".out"), "/dev/null\n/dev/null\n");
+  EXPECT_FALSE(printed().contains("xxxx") || printed().contains("yyyy"));
+}
+
 TEST_F(BridgeTest, ConnectsAndDisconnects) {
   startSignedIn();
   const QString startId = beginConnect("a");

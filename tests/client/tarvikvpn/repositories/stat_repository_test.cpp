@@ -69,6 +69,7 @@ TEST_F(StatTest, PendingResultsStayUntilTheyAreAcceptedAndPrintNoSecret) {
   eventually([] { return printed().contains("_submitVpnStat error: "); });
 
   stat.setup(kSessionToken, {}, service.url(), "42");
+  stat.setup(kSessionToken, {}, std::nullopt, "42");
   clock.advance(30s);
   eventually([] { return printed().contains("data: "); });
   clock.advance(30s);

@@ -18,6 +18,7 @@ const std::string kList = "netsh|interface|show|interface";
 const std::string kSetAddress =
     "netsh|interface|ipv4|set|address|My Tun|static|10.0.86.10|255.255.255.0|10.0.86.1|3";
 const std::string kAddDns = "netsh|interface|ipv4|add|dns|My Tun|1.1.1.1";
+const std::string kSetMtu = "netsh|interface|ipv4|set|subinterface|My Tun|mtu=9000|store=active";
 const std::string kShowAddress = "netsh|interface|ipv4|show|address|My Tun";
 const std::string kShowDns = "netsh|interface|ipv4|show|dns|My Tun";
 const std::string kDelete = "route|delete|0.0.0.0|10.0.86.1";
@@ -62,7 +63,7 @@ struct TunService : testing::Test {
 
 CO_TEST_F(TunService, StartsOnceAndStopsOnce) {
   EXPECT_EQ(co_await Start(options), "ok");
-  EXPECT_THAT(commands, ElementsAre(kList, kSetAddress, kAddDns, kShowAddress, kShowDns));
+  EXPECT_THAT(commands, ElementsAre(kList, kSetAddress, kAddDns, kSetMtu, kShowAddress, kShowDns));
   Options other = options;
   other.tunGateway = "10.0.0.1";
   EXPECT_EQ(co_await Start(other), "proxy service is running");
@@ -76,7 +77,7 @@ CO_TEST_F(TunService, AStopWaitsForTheStart) {
   calls.Spawn(service.Start(options));
   calls.Spawn(service.Stop());
   co_await test::AdvanceClock(1s);
-  EXPECT_THAT(commands, ElementsAre(kList, kSetAddress, kAddDns, kShowAddress, kShowDns, kDelete));
+  EXPECT_THAT(commands, ElementsAre(kList, kSetAddress, kAddDns, kSetMtu, kShowAddress, kShowDns, kDelete));
   EXPECT_FALSE(service.IsRunning());
 }
 
@@ -108,7 +109,7 @@ CO_TEST_F(TunService, AFailedStartDeletesItsRouteAndCanBeRepeated) {
     std::string error;
     int times_run;
   } cases[] = {{kList, "Ethernet", "tun device init failed", 16},
-               {kSetAddress, std::unexpected(Error("exit status 1")), "exit status 1", 1},
+               {kAddDns, std::unexpected(Error("exit status 1")), "exit status 1", 1},
                {kShowDns, "None", "tun device config failed", 41}};
   for (const auto& [command, answer, error, times_run] : cases) {
     const auto good = std::exchange(answers[command], answer);
@@ -123,6 +124,21 @@ CO_TEST_F(TunService, AFailedStartDeletesItsRouteAndCanBeRepeated) {
   EXPECT_THAT(commands, IsEmpty());
   has_driver = true;
   EXPECT_EQ(co_await Start(options), "ok");
+}
+
+// Only the DNS server's outcome counts, and only the verification tells whether the address took.
+CO_TEST_F(TunService, EverySettingIsTriedAndTheVerificationDecides) {
+  for (const std::string& failing : {kSetAddress, kSetMtu}) {
+    answers[failing] = std::unexpected(Error("exit status 1"));
+    EXPECT_EQ(co_await Start(options), "ok") << failing;
+    EXPECT_THAT(commands, ElementsAre(kList, kSetAddress, kAddDns, kSetMtu, kShowAddress, kShowDns));
+    co_await service.Stop();
+    answers.erase(failing);
+  }
+  answers[kSetAddress] = std::unexpected(Error("exit status 1"));
+  answers[kShowAddress] = "DHCP enabled: Yes\r\n";
+  EXPECT_EQ(co_await Start(options), "tun device config failed");
+  EXPECT_EQ(std::ranges::count(commands, kAddDns), 1);
 }
 
 CO_TEST_F(TunService, TheDefaultRouteIsTheFirstWithTheLowestMetric) {
