@@ -2,6 +2,7 @@
 // a look-up costs the same with a thousand patterns as with half a million. Prints one line per list: its
 // length, then the nanoseconds that one match takes when the same thousand names come again and again, as
 // they do in use, and when each name is new, so that nearly every look-up misses the processor's caches.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,8 @@ namespace {
 constexpr size_t kQueries = 1 << 16;
 constexpr size_t kRecurring = 1 << 10;
 constexpr size_t kRounds = 40;
+// The best of several tries, because other work on the machine only ever slows a try down.
+constexpr int kTries = 3;
 
 class Names {
  public:
@@ -69,7 +72,7 @@ List Make(size_t count) {
 }
 
 // Makes as many look-ups either way, from the first `distinct` queries.
-double NanosecondsPerMatch(const List& list, size_t distinct) {
+double NanosecondsPerTry(const List& list, size_t distinct) {
   size_t matched = 0;
   const size_t total = kRounds * kQueries;
   const auto start = std::chrono::steady_clock::now();
@@ -80,6 +83,12 @@ double NanosecondsPerMatch(const List& list, size_t distinct) {
     std::exit(1);
   }
   return spent.count() / static_cast<double>(total);
+}
+
+double NanosecondsPerMatch(const List& list, size_t distinct) {
+  double best = NanosecondsPerTry(list, distinct);
+  for (int i = 1; i < kTries; ++i) best = std::min(best, NanosecondsPerTry(list, distinct));
+  return best;
 }
 
 // The arguments are the lengths of the lists.
