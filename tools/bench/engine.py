@@ -33,8 +33,10 @@ def start_and_idle(programs):
         engines.append(engine)
     time.sleep(IDLE_SECONDS)
     idle = statistics.median(resident_kib(engine.pid) for engine in engines)
+    first_answer = statistics.median(delays) * 1000
     return [
-        at_most(f"engine: first answer of its local API, median of {STARTS} starts", statistics.median(delays) * 1000,
-                50, lambda ms: f"{ms:.0f} ms"),
-        at_most(f"engine: resident memory when idle, median of {STARTS}", idle / 1024, 25, lambda mib: f"{mib:.1f} MiB"),
+        at_most(f"engine: first answer of its local API, median of {STARTS} starts", first_answer, 50,
+                lambda ms: f"{ms:.0f} ms"),
+        at_most(f"engine: resident memory when idle, median of {STARTS}", idle / 1024, 25,
+                lambda mib: f"{mib:.1f} MiB"),
     ]

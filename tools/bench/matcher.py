@@ -15,7 +15,8 @@ def domain_matching(programs):
     program = Path(os.environ["TARVIK_BIN"]) / "bench_domain_matcher"
     output = subprocess.run([program, *map(str, (SMALL, 10_000, 100_000, LARGE))], capture_output=True, text=True,
                             check=True).stdout
-    costs = {int(count): (float(recurring), float(new)) for count, recurring, new in map(str.split, output.splitlines())}
+    lines = map(str.split, output.splitlines())
+    costs = {int(count): (float(recurring), float(new)) for count, recurring, new in lines}
     (programs.folder / "domain_matcher.txt").write_text(output)
     rows = []
     for index, names in enumerate(("recurring names", "every name new")):

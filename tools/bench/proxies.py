@@ -132,6 +132,8 @@ def shadowsocks_pair(programs, method):
     eventually(lambda: "corehost: ready" in client.log() or not client.running())
     if not client.running():
         client.wait()
-        raise Skip(f"this core has no Shadowsocks outbound: {client.log().strip().splitlines()[-1]}")
+        if "shadowsocks.ClientConfig is not registered" in client.log():
+            raise Skip("this core has no Shadowsocks outbound")
+        raise RuntimeError(f"the client core did not start:\n{client.log()}")
     programs.corehost(configs.core(configs.inbound("shadowsocks", node, account | {"network": "tcp"})))
     return entry
