@@ -10,7 +10,7 @@ from harness import HOST, certificates, configs, eventually, free_port, socks
 from harness.protocols import TROJAN, VISION, VMESS, tls, vless
 
 from .downloads import Site, best_of_turns, download
-from .table import Row, at_least, at_most
+from .table import Row, at_least, at_most, bits
 
 IDLE_CONNECTIONS = 2000
 SHADOWSOCKS_PASSWORD = "bench-password"
@@ -24,8 +24,9 @@ def socks_download(programs):
     site, ours, dante = Site(programs), free_port(), free_port()
     programs.corehost(configs.core(configs.socks_inbound(ours)))
     programs.dante(dante)
-    rates = best_of_turns(lambda: download(site.url(), ours), lambda: download(site.url(), dante))
-    return [at_least("SOCKS download, direct (peer: Dante)", *rates, 1.0)]
+    *rates, alone = best_of_turns(lambda: download(site.url(), ours), lambda: download(site.url(), dante),
+                                  lambda: download(site.url()))
+    return [at_least("SOCKS download, direct (peer: Dante)", *rates, 1.0), Row("download with no proxy", bits(alone))]
 
 
 def resident_kib(pid):
@@ -107,7 +108,7 @@ def other_protocols(programs):
         "VMess over TCP, two cores": core_pair(programs, VMESS),
     }
     rates = best_of_turns(*(lambda port=port: download(site.url(), port) for port in roads.values()))
-    return [Row(what, f"{rate / 1e9:.2f} Gbit/s") for what, rate in zip(roads, rates)]
+    return [Row(what, bits(rate)) for what, rate in zip(roads, rates)]
 
 
 def shadowsocks(programs):
