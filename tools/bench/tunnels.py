@@ -4,14 +4,14 @@ import contextlib
 import json
 import subprocess
 
-from harness import configs, free_port
+from harness import certificates, configs, free_port
 from harness.engine import ADAPTER, Engine
 from harness.namespaces import World
-from harness.protocols import vless
+from harness.protocols import tls, vless
 from harness.wireguard import Keys, WireGuardGo
 
 from .downloads import SECONDS, Site, best_of_turns, download
-from .table import at_least
+from .table import Row, at_least, bits
 
 NODE_PORT = 443
 THEIR_SITE, OUR_ADDRESS, THEIR_ADDRESS = "10.9.0.1", "10.9.0.2", "10.9.0.3"
@@ -44,20 +44,31 @@ def wireguard_go_pair(programs, world):
     return server, server_keys
 
 
+def to_node(programs, world, port, stream=None, dialling=None):
+    """A VLESS node at `port` and a core on the user's machine that passes all to it; gives the core's SOCKS port."""
+    with world.internet:
+        programs.corehost(configs.core(vless().inbound(port, stream) | {"listen": World.NODE}))
+    entry = free_port()
+    outbound = vless().outbound(port, dialling, host=World.NODE) | {"sendThrough": World.HOME}
+    with world.home:
+        programs.corehost(configs.core(configs.socks_inbound(entry), outbound))
+    return entry
+
+
 def adapter(programs):
-    """iperf3 through the engine's adapter, a core and a VLESS node, driven through the engine's local API,
-    against iperf3 through wireguard-go between two other namespaces of the same shape."""
+    """iperf3 through the engine's adapter, a core and a VLESS node over TCP, as the tests have it, driven through
+    the engine's local API, against iperf3 through wireguard-go between two other namespaces of the same shape.
+    Then the same over TLS, for a figure."""
     with contextlib.closing(World()) as ours, contextlib.closing(World()) as theirs:
-        with ours.internet:
-            programs.corehost(configs.core(vless().inbound(NODE_PORT) | {"listen": World.NODE}))
+        certificate = certificates.issue(programs.folder, [World.NODE])
+        plain = to_node(programs, ours, NODE_PORT)
+        secure = to_node(programs, ours, NODE_PORT + 1, tls(certificate.server_settings()),
+                         tls(certificate.client_settings()))
         through_adapter = iperf3_download(programs, ours.internet, World.SITE)
         with ours.home:
-            port = free_port()
-            to_node = vless().outbound(NODE_PORT, host=World.NODE) | {"sendThrough": World.HOME}
-            programs.corehost(configs.core(configs.socks_inbound(port), to_node))
             (programs.folder / "engine").mkdir()
             engine = programs.keep(Engine(programs.folder / "engine"))
-            engine.call("tun2socks_start", ADAPTER | {"socksPort": port})
+            engine.call("tun2socks_start", ADAPTER | {"socksPort": plain})
 
         wireguard_go_pair(programs, theirs)
         through_wireguard_go = iperf3_download(programs, theirs.internet, THEIR_SITE)
@@ -69,8 +80,13 @@ def adapter(programs):
         rates = best_of_turns(lambda: in_namespace(ours.home, through_adapter),
                               lambda: in_namespace(theirs.home, through_wireguard_go))
         with ours.home:
+            engine.call("tun2socks_stop")
+            engine.call("tun2socks_start", ADAPTER | {"socksPort": secure})
+            over_tls = best_of_turns(through_adapter)[0]
             programs.close()
-    return [at_least("iperf3 through adapter, core and VLESS node (peer: wireguard-go)", *rates, 2.0)]
+    ratio = over_tls / rates[1]
+    return [at_least("iperf3 through adapter, core and VLESS node (peer: wireguard-go)", *rates, 2.0),
+            Row("the same with VLESS over TLS", bits(over_tls), bits(rates[1]), f"{ratio:.2f}")]
 
 
 def wireguard_outbound(programs):
