@@ -5,9 +5,9 @@ import subprocess
 
 from harness import HOST, free_port
 
-# Of each download. Two turns of each road make a comparison last four of these.
+# Of each download. Three turns of each road make a comparison last six of these.
 SECONDS = 2.5
-TURNS = 2
+TURNS = 3
 
 
 class Site:
