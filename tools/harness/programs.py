@@ -45,8 +45,9 @@ class Programs(contextlib.ExitStack):
 
     def nginx(self, servers, port):
         """Runs nginx with that text inside its "http" block, once the TCP port listens."""
+        # As root it would hand its folders to "nobody", who does not exist in a namespace that maps root alone.
         (self.folder / "nginx.conf").write_text(
-            "daemon off; master_process off; pid nginx.pid; error_log stderr; events {}\n"
+            "daemon off; master_process off; user root; pid nginx.pid; error_log stderr; events {}\n"
             "http { access_log off; client_body_temp_path .; proxy_temp_path .; fastcgi_temp_path .;\n"
             f"uwsgi_temp_path .; scgi_temp_path .;\n{servers}}}\n"
         )
