@@ -38,7 +38,8 @@ def machine():
                  if line.startswith("Model name"))
     with open("/proc/meminfo") as meminfo:
         memory = int(meminfo.readline().split()[1]) / (1 << 20)
-    return f"{os.cpu_count()} processors ({model}), {memory:.0f} GiB of memory, Linux {platform.release()}"
+    processors = len(os.sched_getaffinity(0))
+    return f"{processors} processors ({model}), {memory:.0f} GiB of memory, Linux {platform.release()}"
 
 
 def measure(name):
