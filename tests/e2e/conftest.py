@@ -81,18 +81,9 @@ def peer(programs):
 
 
 @pytest.fixture
-def nginx(tmp_path, peer):
+def nginx(programs):
     """`nginx(servers, port=...)` runs it with that text inside its "http" block."""
-
-    def start(servers, port):
-        (tmp_path / "nginx.conf").write_text(
-            "daemon off; master_process off; pid nginx.pid; error_log stderr; events {}\n"
-            "http { access_log off; client_body_temp_path .; proxy_temp_path .; fastcgi_temp_path .;\n"
-            f"uwsgi_temp_path .; scgi_temp_path .;\n{servers}}}\n"
-        )
-        return peer(["/usr/sbin/nginx", "-p", tmp_path, "-c", "nginx.conf", "-e", "stderr"], port=port)
-
-    return start
+    return programs.nginx
 
 
 @pytest.fixture

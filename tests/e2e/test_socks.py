@@ -47,13 +47,9 @@ def test_with_a_password_datagrams_need_an_open_login(corehost, udp_echo):
         host.wait_for_log("dropping a datagram from udp:127.0.0.2")
 
 
-def test_the_outbound_works_against_dante(corehost, peer, tmp_path, tcp_echo, udp_server):
+def test_the_outbound_works_against_dante(corehost, programs, tcp_echo, udp_server):
     port, dante_port = free_port(), free_port()
-    (tmp_path / "dante.conf").write_text(
-        f"logoutput: stderr\ninternal: {HOST} port = {dante_port}\nexternal: {HOST}\nsocksmethod: none\n"
-        "client pass { from: 127.0.0.0/8 to: 0/0 }\nsocks pass { from: 0/0 to: 0/0 }\n"
-    )
-    peer(["/usr/sbin/danted", "-f", "dante.conf", "-p", "dante.pid"], port=dante_port)
+    programs.dante(dante_port)
     corehost(core(socks_inbound(port), socks_outbound(dante_port)))
     with socks.connect(port, tcp_echo) as stream:
         assert_echoes(stream)

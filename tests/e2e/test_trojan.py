@@ -1,7 +1,6 @@
 """Trojan against Debian's program of that name, in both roles."""
 
 import hashlib
-import json
 
 import pytest
 from harness import HOST, assert_echoes, connect, free_port, read_exactly, socks
@@ -10,14 +9,8 @@ from harness.protocols import CREDENTIAL, TROJAN, tls
 
 
 @pytest.fixture
-def trojan(peer, tmp_path):
-    def start(role, port, remote_port, ssl):
-        addresses = {"local_addr": HOST, "local_port": port, "remote_addr": HOST, "remote_port": remote_port}
-        config = tmp_path / "trojan.json"
-        config.write_text(json.dumps({"run_type": role, **addresses, "password": [CREDENTIAL], "ssl": ssl}))
-        peer(["trojan", "-c", config], port=port)
-
-    return start
+def trojan(programs):
+    return programs.trojan
 
 
 @pytest.mark.parametrize("its_role", ["server", "client"])

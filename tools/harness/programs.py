@@ -4,7 +4,9 @@ import contextlib
 import itertools
 import json
 
+from .network import HOST
 from .processes import Process, our_program
+from .protocols import CREDENTIAL
 
 
 class Programs(contextlib.ExitStack):
@@ -15,7 +17,7 @@ class Programs(contextlib.ExitStack):
         folder.mkdir(parents=True, exist_ok=True)
         self.folder = folder
         self._print_logs = print_logs
-        self._cores, self._peers = itertools.count(1), itertools.count(1)
+        self._cores, self._peers, self._configs = itertools.count(1), itertools.count(1), itertools.count(1)
 
     def keep(self, process):
         process.__enter__()
@@ -40,3 +42,28 @@ class Programs(contextlib.ExitStack):
         if port:
             process.wait_for_port(port)
         return process
+
+    def nginx(self, servers, port):
+        """Runs nginx with that text inside its "http" block, once the TCP port listens."""
+        # As root it would hand its folders to "nobody", who does not exist in a namespace that maps root alone.
+        (self.folder / "nginx.conf").write_text(
+            "daemon off; master_process off; user root; pid nginx.pid; error_log stderr; events {}\n"
+            "http { access_log off; client_body_temp_path .; proxy_temp_path .; fastcgi_temp_path .;\n"
+            f"uwsgi_temp_path .; scgi_temp_path .;\n{servers}}}\n"
+        )
+        return self.peer(["/usr/sbin/nginx", "-p", self.folder, "-c", "nginx.conf", "-e", "stderr"], port=port)
+
+    def dante(self, port):
+        """Runs Dante's SOCKS server on loopback at `port`, open to loopback, without a login."""
+        (self.folder / "dante.conf").write_text(
+            f"logoutput: stderr\ninternal: {HOST} port = {port}\nexternal: {HOST}\nsocksmethod: none\n"
+            "client pass { from: 127.0.0.0/8 to: 0/0 }\nsocks pass { from: 0/0 to: 0/0 }\n"
+        )
+        return self.peer(["/usr/sbin/danted", "-f", "dante.conf", "-p", "dante.pid"], port=port)
+
+    def trojan(self, role, port, remote_port, ssl):
+        """Runs Debian's trojan as "client" or "server", listening on loopback at `port`, with one password."""
+        addresses = {"local_addr": HOST, "local_port": port, "remote_addr": HOST, "remote_port": remote_port}
+        path = self.folder / f"trojan{next(self._configs)}.json"
+        path.write_text(json.dumps({"run_type": role, **addresses, "password": [CREDENTIAL], "ssl": ssl}))
+        return self.peer(["trojan", "-c", path], port=port)

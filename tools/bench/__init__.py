@@ -1,0 +1,1 @@
+"""Measures our programs beside other parties' in one run: scripts/bench."""
