@@ -1,5 +1,6 @@
 // A DNS-over-QUIC server for the tests: every A question gets one fixed address, others an empty answer.
-// "short" cuts each reply short of its length prefix. Prints "listening" once it is ready.
+// A mode spoils the frame of each reply, or closes the connection after it. Prints "listening" once it is
+// ready, and "connection" for each new one.
 //
 //   node doq_server.mjs HOST PORT CERT KEY ADDRESS [short]
 import { createHmac, randomBytes, timingSafeEqual } from "node:crypto";
@@ -33,17 +34,29 @@ function answer(query) {
   return Buffer.concat(parts);
 }
 
-async function serve(stream) {
+// Each takes the reply's frame and gives what is sent.
+const MODES = {
+  whole: (frame) => frame,
+  short: (frame) => frame.subarray(0, frame.length - 3),
+  zero: () => Buffer.from([0, 0]),
+  huge: (frame) => Buffer.concat([Buffer.from([0x23, 0x28]), frame.subarray(2)]),
+  one: (frame) => frame.subarray(0, 1),
+  close: (frame) => frame,
+};
+const spoil = MODES[mode ?? "whole"];
+
+async function serve(connection, stream) {
   const chunks = [];
   for await (const chunk of stream.readable) chunks.push(Buffer.from(chunk));
   const framed = Buffer.concat(chunks);
   const reply = answer(framed.subarray(2, 2 + framed.readUInt16BE(0)));
   const length = Buffer.alloc(2);
   length.writeUInt16BE(reply.length);
-  const out = Buffer.concat([length, mode === "short" ? reply.subarray(0, reply.length - 3) : reply]);
   const writer = stream.writable.getWriter();
-  await writer.write(out);
+  await writer.write(spoil(Buffer.concat([length, reply])));
   await writer.close();
+  // Late enough for the reply to arrive whole.
+  if (mode === "close") setTimeout(() => connection.stop({ isApp: true }).catch(() => {}), 200);
 }
 
 const server = new QUICServer({
@@ -57,8 +70,9 @@ const server = new QUICServer({
 });
 server.addEventListener(events.EventQUICServerConnection.name, (event) => {
   const connection = event.detail;
+  console.log("connection");
   connection.addEventListener(events.EventQUICConnectionStream.name, (streamEvent) => {
-    serve(streamEvent.detail).catch((error) => console.error("stream failed:", error.message));
+    serve(connection, streamEvent.detail).catch((error) => console.error("stream failed:", error.message));
   });
   connection.addEventListener(events.EventQUICConnectionError.name, () => {});
 });

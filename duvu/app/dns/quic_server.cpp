@@ -38,8 +38,8 @@ class QUICNameServer final : public CachedServer {
   }
 
   Task<Result<SharedConnection>> OpenConnection() {
-    // A certificate names an IP address without brackets.
-    quic::ClientConfig config{.ServerName = destination_.Address.String(),
+    // A certificate names an IPv6 address without brackets, so it is checked against the bare address.
+    quic::ClientConfig config{.ServerName = destination_.Address.Host(),
                               .Alpn = {"http/1.1", "h2", "doq"},
                               .HandshakeTimeout = kHandshakeTime};
     Result<std::unique_ptr<quic::Connection>> dialed = co_await quic::Dial(destination_, std::move(config));

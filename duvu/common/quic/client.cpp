@@ -103,6 +103,8 @@ class Core : public std::enable_shared_from_this<Core> {
 
   Result<> SetUpTLS(const ClientConfig& config);
   void Die(Error why);
+  // Tells the peer why the connection ends, where the library has anything to say, and ends it here.
+  void CloseWith(const ngtcp2_connection_close_error& reason, Error why);
   Task<> Receive();
   Task<> Send();
   Task<Result<>> WritePackets();
@@ -270,13 +272,16 @@ Task<> Core::Receive() {
       if (read == 0) continue;
       if (read == NGTCP2_ERR_DRAINING) {
         Die(ErrConnectionClosed);
-      } else if (read == NGTCP2_ERR_CRYPTO) {
-        const uint8_t alert = ngtcp2_conn_get_tls_alert(conn_);
-        Die(Fail("QUIC handshake failed: ",
-                 gnutls_alert_get_strname(static_cast<gnutls_alert_description_t>(alert))));
-      } else {
-        Die(LibraryError("QUIC connection failed", read));
+        break;
       }
+      Error why = LibraryError("QUIC connection failed", read);
+      if (read == NGTCP2_ERR_CRYPTO) {
+        const auto alert = static_cast<gnutls_alert_description_t>(ngtcp2_conn_get_tls_alert(conn_));
+        why = Fail("QUIC handshake failed: ", gnutls_alert_get_strname(alert));
+      }
+      ngtcp2_connection_close_error reason;
+      ngtcp2_connection_close_error_set_transport_error_liberr(&reason, read, nullptr, 0);
+      CloseWith(reason, std::move(why));
     }
     Kick();
   }
@@ -379,6 +384,9 @@ void Core::CloseStream(StreamState& stream, bool reset) {
   if (failure_ || stream.failure) return;
   if (reset) {
     stream.Fail(ErrClosedConnection);
+    // What nobody will read must not shrink what the connection may receive.
+    ngtcp2_conn_extend_max_offset(conn_, stream.received.size());
+    stream.received.clear();
     ngtcp2_conn_shutdown_stream(conn_, stream.id, 0);
   } else {
     stream.fin_wanted = true;
@@ -392,11 +400,16 @@ void Core::Close(uint64_t code, std::string_view reason) {
   ngtcp2_connection_close_error_default(&error);
   ngtcp2_connection_close_error_set_application_error(
       &error, code, reinterpret_cast<const uint8_t*>(reason.data()), reason.size());
+  CloseWith(error, ErrConnectionClosed);
+}
+
+void Core::CloseWith(const ngtcp2_connection_close_error& reason, Error why) {
+  if (failure_) return;
   Bytes packet(NGTCP2_MAX_UDP_PAYLOAD_SIZE);
   ngtcp2_pkt_info info{};
   const ngtcp2_ssize size = ngtcp2_conn_write_connection_close(conn_, nullptr, &info, packet.data(),
-                                                               packet.size(), &error, Timestamp());
-  Die(ErrConnectionClosed);
+                                                               packet.size(), &reason, Timestamp());
+  Die(std::move(why));
   tasks_.Cancel();
   if (size <= 0) return;
   packet.resize(static_cast<size_t>(size));
