@@ -21,7 +21,6 @@ class QUICNameServer final : public CachedServer {
 
   void Close() override {
     CachedServer::Close();
-    Tasks().Abort();
     if (connection_) connection_->Close();
     connection_.reset();
     dialing_.reset();
