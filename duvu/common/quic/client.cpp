@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include <boost/asio/ip/udp.hpp>
@@ -42,17 +43,40 @@ struct StreamState {
   // Received and not yet read.
   Bytes received;
   bool fin_received = false;
-  // Not yet acknowledged; its first byte is at `acked` in the stream.
-  Bytes unacked;
+  // What was written and is not yet acknowledged, a piece for each write. The library points into the pieces
+  // until they are acknowledged, so they never move.
+  struct Piece {
+    uint64_t offset;
+    Bytes data;
+  };
+  std::deque<Piece> unacked;
+  // Offsets in the stream: all written, taken by the library, acknowledged.
+  uint64_t written = 0;
+  uint64_t handed = 0;
   uint64_t acked = 0;
-  // How much of `unacked` the library has taken.
-  size_t handed = 0;
   bool fin_wanted = false;
   bool fin_sent = false;
   std::optional<Error> failure;
   WaitQueue changed;
 
-  bool HasToSend() const { return !failure && (handed < unacked.size() || (fin_wanted && !fin_sent)); }
+  bool HasToSend() const { return !failure && (handed < written || (fin_wanted && !fin_sent)); }
+  // What the library has not taken yet, as at most `most` parts.
+  size_t Unhanded(ngtcp2_vec* out, size_t most) {
+    size_t count = 0;
+    for (Piece& piece : unacked) {
+      const uint64_t end = piece.offset + piece.data.size();
+      if (end <= handed) continue;
+      if (count == most) break;
+      const size_t start = static_cast<size_t>(std::max(handed, piece.offset) - piece.offset);
+      out[count++] = {piece.data.data() + start, piece.data.size() - start};
+    }
+    return count;
+  }
+  void Acknowledged(uint64_t end) {
+    acked = std::max(acked, end);
+    while (!unacked.empty() && unacked.front().offset + unacked.front().data.size() <= acked)
+      unacked.pop_front();
+  }
   void Fail(Error why) {
     if (!failure) failure = std::move(why);
     changed.WakeAll();
@@ -312,27 +336,26 @@ Task<Result<>> Core::WritePackets() {
     for (;;) {
       if (failure_) co_return {};
       if (stream && !stream->HasToSend()) break;
-      ngtcp2_vec data{};
+      ngtcp2_vec data[16];
+      size_t parts = 0;
       uint32_t flags = 0;
       int64_t id = -1;
       if (stream) {
         id = stream->id;
-        data.base = stream->unacked.data() + stream->handed;
-        data.len = stream->unacked.size() - stream->handed;
+        parts = stream->Unhanded(data, std::size(data));
         if (stream->fin_wanted) flags |= NGTCP2_WRITE_STREAM_FLAG_FIN;
       }
       ngtcp2_pkt_info info{};
       ngtcp2_ssize taken = -1;
-      const ngtcp2_ssize size =
-          ngtcp2_conn_writev_stream(conn_, nullptr, &info, packet.data(), packet.size(), &taken, flags, id,
-                                    stream ? &data : nullptr, stream ? 1 : 0, Timestamp());
+      const ngtcp2_ssize size = ngtcp2_conn_writev_stream(conn_, nullptr, &info, packet.data(), packet.size(),
+                                                          &taken, flags, id, data, parts, Timestamp());
       if (size == NGTCP2_ERR_STREAM_DATA_BLOCKED || size == NGTCP2_ERR_STREAM_SHUT_WR ||
           size == NGTCP2_ERR_STREAM_NOT_FOUND)
         break;
       if (size < 0) co_return LibraryError("cannot write QUIC packets", static_cast<int>(size));
       if (stream && taken >= 0) {
-        stream->handed += static_cast<size_t>(taken);
-        if ((flags & NGTCP2_WRITE_STREAM_FLAG_FIN) && stream->handed == stream->unacked.size())
+        stream->handed += static_cast<uint64_t>(taken);
+        if ((flags & NGTCP2_WRITE_STREAM_FLAG_FIN) && stream->handed == stream->written)
           stream->fin_sent = true;
       }
       // Nothing more may go out now, for flow or congestion control.
@@ -442,11 +465,8 @@ int Core::OnStreamData(ngtcp2_conn*, uint32_t flags, int64_t id, uint64_t, const
 
 int Core::OnAcked(ngtcp2_conn*, int64_t id, uint64_t offset, uint64_t size, void* user_data, void*) {
   StreamState* stream = Of(user_data).Find(id);
-  if (!stream || offset + size <= stream->acked) return 0;
-  const size_t done = std::min<size_t>(offset + size - stream->acked, stream->handed);
-  stream->unacked.erase(stream->unacked.begin(), stream->unacked.begin() + static_cast<ptrdiff_t>(done));
-  stream->handed -= done;
-  stream->acked += done;
+  if (!stream) return 0;
+  stream->Acknowledged(offset + size);
   stream->changed.WakeAll();
   return 0;
 }
@@ -516,9 +536,15 @@ class Stream final : public net::Connection {
     const std::shared_ptr<StreamState> state = state_;
     if (state->failure) co_return *state->failure;
     if (state->fin_wanted) co_return ErrClosedPipe;
-    for (const buf::Buffer& buffer : data) Append(state->unacked, buffer.Bytes());
+    Bytes piece;
+    for (const buf::Buffer& buffer : data) Append(piece, buffer.Bytes());
+    if (!piece.empty()) {
+      state->unacked.push_back({state->written, std::move(piece)});
+      state->written += state->unacked.back().data.size();
+    }
     core_->Kick();
-    while (state->unacked.size() > kMostUnacked && !state->failure) CO_TRY(co_await state->changed.Wait());
+    while (state->written - state->acked > kMostUnacked && !state->failure)
+      CO_TRY(co_await state->changed.Wait());
     if (state->failure) co_return *state->failure;
     co_return {};
   }
