@@ -1,8 +1,10 @@
 """kdig asks a core's DNS outbound, whose DNS client asks real servers: dnsmasq over UDP and TCP, unbound over
 HTTPS. A server that answers falsely or brokenly is not believed."""
 
+import http.server
 import re
 import socket
+import ssl
 import struct
 import subprocess
 import threading
@@ -24,7 +26,7 @@ def kdig(port, name, kind="A", *options, ttls=False):
     return status[1] if status else output, records
 
 
-def dns_core(corehost, servers, target_port, env=None, inbounds=(), direct=DIRECT, non_ip="skip", **dns):
+def dns_core(corehost, servers, target_port, env=None, inbounds=(), direct=DIRECT, non_ip="skip", rules=(), **dns):
     """A core whose DNS outbound answers what comes to `port`; other queries go to `target_port`."""
     port = free_port()
     forward = inbound("dokodemo-door", port, {"address": HOST, "port": target_port, "network": "tcp,udp"}, tag="in")
@@ -33,7 +35,7 @@ def dns_core(corehost, servers, target_port, env=None, inbounds=(), direct=DIREC
         direct,
         {"protocol": "dns", "tag": "dns-out", "settings": {"nonIPQuery": non_ip}},
         dns={"servers": servers, **dns},
-        routing={"rules": [{"type": "field", "inboundTag": ["in"], "outboundTag": "dns-out"}]},
+        routing={"rules": [{"type": "field", "inboundTag": ["in"], "outboundTag": "dns-out"}, *rules]},
     )
     config["inbounds"] += inbounds
     return port, corehost(config, env)
@@ -87,6 +89,13 @@ def query(name, kind, query_id):
     return struct.pack("!HHHHHH", query_id, 0x0100, 1, 0, 0, 0) + labels + b"\0" + struct.pack("!HH", kind, 1)
 
 
+def test_the_clients_own_queries_pass_the_outbound_unchanged(corehost, dnsmasq):
+    own = {"type": "field", "inboundTag": ["dns-internal"], "outboundTag": "dns-out"}
+    port, host = dns_core(corehost, [{"address": HOST, "port": dnsmasq}], dnsmasq, rules=[own], tag="dns-internal")
+    assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.1"])
+    assert f"DNS accepted udp:{HOST}:{dnsmasq} [dns-out]" in host.log()
+
+
 def test_queries_in_one_segment_are_each_answered_and_others_dropped(corehost, dnsmasq):
     port, _ = dns_core(corehost, [{"address": HOST, "port": dnsmasq}], dnsmasq, non_ip="drop")
     with socket.create_connection((HOST, port), timeout=10) as stream:
@@ -111,12 +120,37 @@ def test_kdig_gets_answers_from_unbound_over_https(corehost, unbound, certificat
     assert kdig(port, "b.test", "A", "+tcp") == ("NOERROR", ["10.0.1.2"])
 
 
-def test_a_server_without_http2_is_asked_over_http1(corehost, https_server, certificate, dnsmasq):
-    # It posts the query back, which then reads as an answer without addresses.
+class DoHOverHTTP1(http.server.BaseHTTPRequestHandler):
+    """Answers every A question with 10.0.0.8, and speaks no HTTP/2."""
+
+    protocol_version = "HTTP/1.1"
+
+    def do_POST(self):
+        query = self.rfile.read(int(self.headers["Content-Length"]))
+        question = query[12 : query.index(0, 12) + 5]
+        answer = b"\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04\x0a\x00\x00\x08"
+        body = query[:2] + b"\x81\x80\x00\x01\x00\x01\x00\x00\x00\x00" + question + answer
+        assert self.headers["Content-Type"] == "application/dns-message"
+        self.send_response(200)
+        self.send_header("Content-Type", "application/dns-message")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *_):
+        pass
+
+
+def test_a_server_without_http2_is_asked_over_http1(corehost, certificate, dnsmasq, cleanup):
+    server = http.server.ThreadingHTTPServer((HOST, 0), DoHOverHTTP1)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate.cert, certificate.key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    cleanup.callback(server.shutdown)
     env = {"SSL_CERT_FILE": str(certificate.authority)}
-    port, host = dns_core(corehost, [f"https+local://localhost:{https_server}/dns-query"], dnsmasq, env)
-    assert kdig(port, "a.test") == ("NOERROR", [])
-    assert f"DOHL//localhost:{https_server} got answer: a.test. A -> []" in host.log()
+    port, _ = dns_core(corehost, [f"https+local://localhost:{server.server_port}/dns-query"], dnsmasq, env)
+    assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.8"])
 
 
 def test_rules_expected_addresses_and_hosts_choose_the_answer(corehost, unbound, certificate, dnsmasq):
@@ -145,6 +179,8 @@ class LyingServer:
     def __init__(self, falsehood):
         self.socket = socket.socket(type=socket.SOCK_DGRAM)
         self.socket.bind((HOST, 0))
+        self.impostor = socket.socket(type=socket.SOCK_DGRAM)
+        self.impostor.bind((HOST, 0))
         self.port = self.socket.getsockname()[1]
         self.falsehood = falsehood
         self.asked = 0
@@ -161,25 +197,30 @@ class LyingServer:
             if kind == 1:
                 lie = {
                     "forged": truth[:-1] + b"\x66",
+                    "sender": truth[:-1] + b"\x66",
                     "cut": truth[:-2],
                     "looping": truth[: len(header + question)] + b"\xc0" + bytes([len(header + question)]) + truth[-14:],
                 }[self.falsehood]
                 if self.falsehood == "forged":
                     # Another question, under the right id.
                     lie = header + question.replace(b"\x01a", b"\x01z") + truth[len(header + question) :]
-                self.socket.sendto(lie, peer)
+                (self.impostor if self.falsehood == "sender" else self.socket).sendto(lie, peer)
             self.socket.sendto(truth, peer)
 
 
-@pytest.mark.parametrize("falsehood", ["forged", "cut", "looping"])
-def test_a_false_answer_is_dropped_and_the_true_one_taken(corehost, dnsmasq, falsehood):
+@pytest.mark.parametrize(
+    "falsehood, complaint",
+    [("forged", "fail to parse responded DNS udp"), ("cut", "fail to parse responded DNS udp"),
+     ("looping", "fail to parse responded DNS udp"), ("sender", "dropped an answer from udp:127.0.0.1:")],
+)
+def test_a_false_answer_is_dropped_and_the_true_one_taken(corehost, dnsmasq, falsehood, complaint):
     liar = LyingServer(falsehood)
     port, host = dns_core(corehost, [{"address": HOST, "port": liar.port}], dnsmasq)
     assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.9"])
     # From the cache, which the false answer never reached.
     assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.9"])
     assert liar.asked == 1
-    assert "fail to parse responded DNS udp" in host.log()
+    assert complaint in host.log()
 
 
 def test_a_fake_address_leads_to_its_name(corehost, dnsmasq, http_server):

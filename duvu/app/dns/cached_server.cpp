@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "duvu/common/async/cancel.h"
+#include "duvu/common/net/cnc/connection.h"
 #include "duvu/common/protocol/dns/framing.h"
 #include "duvu/common/text/strings.h"
 #include "duvu/core/instance.h"
@@ -15,12 +16,6 @@ using features::dns::ErrDNSEmptyResponse;
 
 constexpr auto kLongestTTL = std::chrono::seconds(600);
 constexpr auto kExchangeTime = std::chrono::seconds(5);
-
-std::vector<std::string> Texts(const IPs& ips) {
-  std::vector<std::string> texts;
-  for (const net::Address& ip : ips) texts.push_back(ip.String());
-  return texts;
-}
 
 Result<IPs> GetIPs(const std::optional<IPRecord>& record, TimePoint now) {
   if (!record || record->Expire < now) return ErrRecordNotFound;
@@ -56,6 +51,12 @@ bool IsNewer(const std::optional<IPRecord>& cached, const IPRecord& fresh) {
 }
 
 }  // namespace
+
+std::vector<std::string> AddressTexts(const IPs& ips) {
+  std::vector<std::string> texts;
+  for (const net::Address& ip : ips) texts.push_back(ip.String());
+  return texts;
+}
 
 IPOption Narrow(IPOption option, ServerStrategy strategy) {
   if (strategy == ServerStrategy::UseIP4) option.IPv6Enable = option.FakeEnable = false;
@@ -102,6 +103,7 @@ Result<IPRecord> ParseResponse(ByteView bytes, const Request& request) {
   if (!parsed) return Fail("failed to parse DNS response").Base(parsed.error()).AtWarning();
   const wire::Message& message = *parsed;
   const wire::Header& header = message.Header;
+  if (!header.Response) return Fail("DNS message is no response");
   if (header.ID != request.Msg.Header.ID) return Fail("DNS response for another id: ", header.ID);
   if (header.Truncated) return Fail("truncated DNS response");
   if (message.Questions.empty()) {
@@ -136,6 +138,12 @@ Context ToDnsContext(const Context& ctx, std::string target) {
   return out;
 }
 
+Result<net::ConnectionPtr> DispatchConnection(features::routing::Dispatcher& dispatcher, const Context& ctx,
+                                              const net::Destination& destination, std::string target) {
+  const transport::Link link = TRY(dispatcher.Dispatch(ToDnsContext(ctx, std::move(target)), destination));
+  return cnc::NewConnection({.Output = link.Reader, .Input = link.Writer});
+}
+
 Task<Result<Bytes>> ReadFramedReply(buf::BufferedReader& in, std::string_view parse_failure) {
   const auto high = co_await in.ReadByte();
   if (!high) co_return Fail("failed to read response length").Base(high.error());
@@ -163,7 +171,7 @@ Task<Result<IPs>> CachedServer::QueryIP(Context ctx, std::string domain, Bytes c
   const auto record = [&](const Result<IPs>& outcome, log::DNSStatus status, Duration elapsed) {
     log::Record(log::DNSLog{.Server = name_,
                             .Domain = domain,
-                            .Result = outcome ? Texts(*outcome) : std::vector<std::string>{},
+                            .Result = outcome ? AddressTexts(*outcome) : std::vector<std::string>{},
                             .Status = status,
                             .Elapsed = elapsed,
                             .Error = outcome ? std::nullopt : std::optional(outcome.error())});
@@ -172,7 +180,8 @@ Task<Result<IPs>> CachedServer::QueryIP(Context ctx, std::string domain, Bytes c
     LogDebug(ctx, "DNS cache is disabled. Querying IP for ", domain, " at ", name_);
   } else if (Result<IPs> cached = FindIPsForDomain(fqdn, option);
              cached || !cached.error().Is(ErrRecordNotFound)) {
-    LogDebug(ctx, name_, " cache HIT ", domain, " -> ", cached ? Texts(*cached) : std::vector<std::string>{});
+    LogDebug(ctx, name_, " cache HIT ", domain, " -> ",
+             cached ? AddressTexts(*cached) : std::vector<std::string>{});
     record(cached, log::DNSStatus::CacheHit, {});
     co_return cached;
   }
@@ -229,8 +238,8 @@ void CachedServer::UpdateIP(const Request& request, IPRecord record) {
     std::erase_if(record.IP, [](const net::Address& ip) { return !ip.IsIPv6(); });
   Entry& entry = ips_[request.Domain];
   std::optional<IPRecord>& slot = request.Type == wire::TypeA ? entry.A : entry.AAAA;
-  LogInfo(name_, " got answer: ", request.Domain, " ", wire::TypeName(request.Type), " -> ", Texts(record.IP),
-          " ", elapsed);
+  LogInfo(name_, " got answer: ", request.Domain, " ", wire::TypeName(request.Type), " -> ",
+          AddressTexts(record.IP), " ", elapsed);
   if (IsNewer(slot, record)) {
     slot = record;
     LogDebug(name_, " updating IP records for domain:", request.Domain);

@@ -11,9 +11,11 @@
 #include "duvu/common/async/clock.h"
 #include "duvu/common/async/task_group.h"
 #include "duvu/common/buf/buffered_reader.h"
+#include "duvu/common/net/conn/connection.h"
 #include "duvu/common/protocol/dns/message.h"
 #include "duvu/common/signal/pubsub.h"
 #include "duvu/common/task/periodic.h"
+#include "duvu/features/routing/dispatcher.h"
 
 namespace duvu::app::dns {
 
@@ -51,6 +53,11 @@ Result<IPRecord> ParseResponse(ByteView wire, const Request& request);
 // The context of a query's own connection: the instance, the inbound record and a copy of the content record
 // of `ctx`, none of its cancellation, and an access record to `target`.
 Context ToDnsContext(const Context& ctx, std::string target);
+
+// A stream to the destination through the core's routing, from a query's context; `target` names it in the
+// access log.
+Result<net::ConnectionPtr> DispatchConnection(features::routing::Dispatcher& dispatcher, const Context& ctx,
+                                              const net::Destination& destination, std::string target);
 
 // Reads one length-prefixed reply. A reply cut short fails with `parse_failure`.
 Task<Result<Bytes>> ReadFramedReply(buf::BufferedReader& in, std::string_view parse_failure);

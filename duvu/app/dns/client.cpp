@@ -39,8 +39,10 @@ void AddLocalNameRules(NameServer& config) {
   names->set_size(9);
 }
 
-std::string AddressText(const net::Address& address) {
-  return address.IsDomain() ? address.Domain() : std::string(AsText(address.IP()));
+void LogClientIP(const net::Address& address, ByteView client_ip) {
+  if (client_ip.empty()) return;
+  const std::string text = address.IsDomain() ? address.Domain() : std::string(AsText(address.IP()));
+  LogInfo("DNS: client ", text, " uses clientIP ", *net::IPAddress(client_ip));
 }
 
 }  // namespace
@@ -82,8 +84,7 @@ Result<std::unique_ptr<Client>> Client::New(NameServer config, Bytes client_ip,
     if (!matcher) return Fail("failed to create ip matcher").Base(matcher.error()).AtWarning();
     client->expect_ips_.push_back(std::move(*matcher));
   }
-  if (!client_ip.empty())
-    LogInfo("DNS: client ", AddressText(address.Address), " uses clientIP ", *net::IPAddress(client_ip));
+  LogClientIP(address.Address, client_ip);
   client->client_ip_ = std::move(client_ip);
   client->skip_fallback_ = config.skipfallback();
   return client;
@@ -95,8 +96,7 @@ Result<std::unique_ptr<Client>> Client::NewSimple(const net::Destination& addres
   Result<std::unique_ptr<Server>> server = NewServer(address, dispatcher, ServerStrategy::UseIP);
   if (!server) return Fail("failed to create nameserver").Base(server.error()).AtWarning();
   client->server_ = std::move(*server);
-  if (!client_ip.empty())
-    LogInfo("DNS: client ", AddressText(address.Address), " uses clientIP ", *net::IPAddress(client_ip));
+  LogClientIP(address.Address, client_ip);
   client->client_ip_ = std::move(client_ip);
   return client;
 }

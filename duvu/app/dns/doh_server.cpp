@@ -3,7 +3,6 @@
 #include "duvu/common/async/cancel.h"
 #include "duvu/common/http/client.h"
 #include "duvu/common/http2/pool.h"
-#include "duvu/common/net/cnc/connection.h"
 #include "duvu/common/secure/client.h"
 #include "duvu/transport/internet/system_dialer.h"
 
@@ -47,11 +46,7 @@ class DoHNameServer final : public CachedServer {
 
   Task<Result<net::ConnectionPtr>> DialTCP(Context ctx) {
     const net::Destination destination = HostDestination(url_, 443, net::Network::TCP);
-    if (dispatcher_) {
-      const transport::Link link =
-          CO_TRY(dispatcher_->Dispatch(ToDnsContext(ctx, url_.String()), destination));
-      co_return cnc::NewConnection({.Output = link.Reader, .Input = link.Writer});
-    }
+    if (dispatcher_) co_return DispatchConnection(*dispatcher_, ctx, destination, url_.String());
     Result<net::ConnectionPtr> conn = co_await transport::internet::DialSystem(ctx, destination);
     log::Record(log::AccessMessage{.From = "DNS", .To = url_.String(), .Detour = "local"});
     co_return conn;

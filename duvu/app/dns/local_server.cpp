@@ -13,7 +13,8 @@ class LocalNameServer final : public Server {
     Result<IPs> ips = co_await client_.LookupIP(domain, option);
     if (ips) {
       LogInfo("Localhost got answer: ", domain, " -> ", *ips);
-      log::Record(log::DNSLog{.Server = "localhost", .Domain = domain, .Elapsed = Now() - start});
+      log::Record(log::DNSLog{
+          .Server = "localhost", .Domain = domain, .Result = AddressTexts(*ips), .Elapsed = Now() - start});
     }
     co_return ips;
   }

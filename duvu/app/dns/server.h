@@ -26,6 +26,9 @@ enum class ServerStrategy { UseIP, UseIP4, UseIP6 };
 // Turns off what the strategy excludes, fake answers with either family.
 IPOption Narrow(IPOption option, ServerStrategy strategy);
 
+// For the DNS log.
+std::vector<std::string> AddressTexts(const IPs& ips);
+
 class Server {
  public:
   virtual ~Server() = default;

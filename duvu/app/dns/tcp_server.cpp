@@ -1,6 +1,5 @@
 #include "duvu/app/dns/cached_server.h"
 #include "duvu/app/dns/kinds.h"
-#include "duvu/common/net/cnc/connection.h"
 #include "duvu/transport/internet/system_dialer.h"
 
 namespace duvu::app::dns {
@@ -27,9 +26,7 @@ class TCPNameServer final : public CachedServer {
 
   Task<Result<net::ConnectionPtr>> Dial(Context ctx) {
     if (!dispatcher_) co_return co_await transport::internet::DialSystem(ctx, destination_);
-    const transport::Link link =
-        CO_TRY(dispatcher_->Dispatch(ToDnsContext(ctx, destination_.String()), destination_));
-    co_return cnc::NewConnection({.Output = link.Reader, .Input = link.Writer});
+    co_return DispatchConnection(*dispatcher_, ctx, destination_, destination_.String());
   }
 
   // A connection for each message, closed when it has been answered.

@@ -88,7 +88,13 @@ TEST(ParseResponse, TakesOnlyAWholeAnswerToItsOwnQuestion) {
          return b;
        }(),
        "loops"},
-      // Cut by the server, which says so.
+      // A query, not an answer; cut by the server, which says so.
+      {[&] {
+         Bytes b = good;
+         b[2] &= 0x7F;
+         return b;
+       }(),
+       "no response"},
       {[&] {
          Bytes b = good;
          b[2] |= 0x02;

@@ -68,6 +68,21 @@ TEST(DNSMessage, RefusesBrokenMessages) {
   }
 }
 
+// Every change of one byte, and every cut, is read or refused: nothing is read past the end.
+TEST(DNSMessage, SurvivesEveryChangeOfOneByte) {
+  const Bytes answer = Hex(kAnswer);
+  int parsed = 0;
+  for (size_t at = 0; at < answer.size(); ++at) {
+    for (int value = 0; value < 256; ++value) {
+      Bytes changed = answer;
+      changed[at] = static_cast<uint8_t>(value);
+      parsed += ParseAnswers(changed).has_value();
+    }
+    parsed += ParseAnswers(ByteView(answer).first(at)).has_value();
+  }
+  EXPECT_GT(parsed, 0);
+}
+
 TEST(DNSMessage, ChecksNames) {
   EXPECT_TRUE(CheckName("."));
   EXPECT_TRUE(CheckName("a.b"));
