@@ -55,6 +55,22 @@ def test_a_connection_that_the_server_closed_is_opened_again(corehost, certifica
     assert server.log().count("connection") == 2
 
 
+def test_a_dial_to_a_server_that_is_gone_holds_up_no_cached_answer(corehost, certificate, dnsmasq, doq_server):
+    server, server_port = doq_server("close")
+    port, _ = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting(certificate))
+    assert kdig(port, "a.test") == ("NOERROR", [ADDRESS])
+    server.stop()
+    time.sleep(1)
+    with ThreadPoolExecutor() as pool:
+        # This one finds the connection closed and dials a server that no longer answers.
+        dialling = pool.submit(kdig, port, "b.test")
+        time.sleep(0.5)
+        started = time.monotonic()
+        assert kdig(port, "a.test") == ("NOERROR", [ADDRESS])
+        assert time.monotonic() - started < 1
+        assert dialling.result()[1] == []
+
+
 def test_a_server_given_by_ipv6_address_is_checked_against_it(corehost, tmp_path, dnsmasq, doq_server):
     own = certificates.issue(tmp_path, ["::1"])
     _, server_port = doq_server(host="::1", cert=own)
