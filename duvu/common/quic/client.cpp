@@ -186,7 +186,9 @@ Result<> Core::SetUpTLS(const ClientConfig& config) {
                  : gnutls_certificate_set_x509_trust_file(credentials_, ca.c_str(), GNUTLS_X509_FMT_PEM);
   if (trusted <= 0) return Fail("no trusted certificates in ", ca.empty() ? "the system" : ca);
 
-  if (gnutls_init(&session_, GNUTLS_CLIENT | GNUTLS_ENABLE_EARLY_DATA | GNUTLS_NO_END_OF_EARLY_DATA) != 0)
+  // No early data and no resumption: every connection makes a full handshake, as the core's other TLS
+  // clients.
+  if (gnutls_init(&session_, GNUTLS_CLIENT | GNUTLS_NO_END_OF_EARLY_DATA | GNUTLS_NO_TICKETS) != 0)
     return Fail("cannot start a TLS session");
   if (gnutls_priority_set_direct(session_, kPriority, nullptr) != 0) return Fail("cannot set TLS priorities");
   if (ngtcp2_crypto_gnutls_configure_client_session(session_) != 0) return Fail("cannot set up QUIC TLS");
