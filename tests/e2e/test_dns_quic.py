@@ -38,12 +38,15 @@ def trusting(certificate):
 
 def test_kdig_gets_answers_over_quic(corehost, certificate, dnsmasq, doq_server):
     server, server_port = doq_server()
-    port, _ = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting(certificate))
+    port, core = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting(certificate))
     # Queries that find no connection share one dial; the later ones go over the same connection.
     with ThreadPoolExecutor() as pool:
         assert list(pool.map(lambda name: kdig(port, name), ("a.test", "b.test"))) == [("NOERROR", [ADDRESS])] * 2
     assert kdig(port, "c.test") == ("NOERROR", [ADDRESS])
     assert server.log().count("connection") == 1
+    # The name server ends with its core, and tells the server so.
+    core.stop()
+    server.wait_for_log("Peer closed with application code 0")
 
 
 def test_a_connection_that_the_server_closed_is_opened_again(corehost, certificate, dnsmasq, doq_server):

@@ -13,6 +13,8 @@
 #include <ngtcp2/ngtcp2_crypto.h>
 #include <ngtcp2/ngtcp2_crypto_gnutls.h>
 
+#include "duvu/common/async/cancel.h"
+#include "duvu/common/async/loop.h"
 #include "duvu/common/async/task_group.h"
 #include "duvu/common/async/wait.h"
 #include "duvu/common/net/socket/endpoint.h"
@@ -438,10 +440,12 @@ void Core::CloseWith(const ngtcp2_connection_close_error& reason, Error why) {
   tasks_.Cancel();
   if (size <= 0) return;
   packet.resize(static_cast<size_t>(size));
-  // A last word, which the peer may miss: it then waits for its idle time-out.
-  tasks_.Spawn([this, packet = std::move(packet)]() -> Task<> {
-    (void)co_await SendPacket(packet);
+  // A last word, which keeps the connection's state until it is sent even when its owner is already gone.
+  // The state is let go from the loop rather than from inside its own task.
+  tasks_.Spawn([this, self = shared_from_this(), packet = std::move(packet)]() mutable -> Task<> {
+    (void)co_await WithTimeout(1s, SendPacket(packet));
     socket_->Close();
+    Post([self = std::move(self)] {});
   });
 }
 
