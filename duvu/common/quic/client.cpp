@@ -109,9 +109,10 @@ class Core : public std::enable_shared_from_this<Core> {
     changed_.WakeAll();
   }
   void CloseStream(StreamState& stream, bool reset);
+  // Grants the peer again what a reader took; the connection's share also for a stream that has ended.
   void Consumed(const StreamState& stream, size_t count) {
-    if (failure_ || stream.failure) return;
-    ngtcp2_conn_extend_max_stream_offset(conn_, stream.id, count);
+    if (failure_) return;
+    if (!stream.failure) ngtcp2_conn_extend_max_stream_offset(conn_, stream.id, count);
     ngtcp2_conn_extend_max_offset(conn_, count);
     Kick();
   }
@@ -119,7 +120,6 @@ class Core : public std::enable_shared_from_this<Core> {
 
   bool Active() const { return !failure_; }
   const std::string& Alpn() const { return alpn_; }
-  const std::optional<Error>& Failure() const { return failure_; }
 
  private:
   static Core& Of(void* user_data) { return *static_cast<Core*>(user_data); }
