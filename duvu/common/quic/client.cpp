@@ -297,9 +297,12 @@ Task<> Core::Receive() {
       ngtcp2_pkt_info info{};
       const int read =
           ngtcp2_conn_read_pkt(conn_, &path_, &info, datagram.Bytes().data(), datagram.Len(), Timestamp());
-      if (read == 0) continue;
-      if (read == NGTCP2_ERR_DRAINING) {
-        Die(ErrConnectionClosed);
+      // A packet that the library drops changes nothing.
+      if (read == 0 || read == NGTCP2_ERR_DISCARD_PKT) continue;
+      // The peer has closed, or the connection is to go without a word.
+      if (read == NGTCP2_ERR_DRAINING || read == NGTCP2_ERR_DROP_CONN) {
+        Die(read == NGTCP2_ERR_DRAINING ? ErrConnectionClosed
+                                        : LibraryError("QUIC connection dropped", read));
         break;
       }
       Error why = LibraryError("QUIC connection failed", read);
