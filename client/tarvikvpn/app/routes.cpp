@@ -7,6 +7,7 @@
 #include "client/tarvikvpn/screens/location/location_screen.h"
 #include "client/tarvikvpn/screens/login/login_screen.h"
 #include "client/tarvikvpn/screens/splash/ad_splash_screen.h"
+#include "client/tarvikvpn/screens/verify/step_screen.h"
 
 namespace tarvikvpn {
 namespace {
@@ -29,6 +30,12 @@ constexpr Route kRoutes[] = {
     {"/home", make<HomeScreen>},
     {"/location", make<LocationScreen>},
     {"/login", make<LoginScreen>},
+    {"/login/register/code", make<CodeStepScreen>},
+    {"/login/register/email", make<EmailStepScreen>},
+    {"/login/register/password", make<PasswordStepScreen>},
+    {"/login/reset/code", make<CodeStepScreen>},
+    {"/login/reset/email", make<EmailStepScreen>},
+    {"/login/reset/password", make<PasswordStepScreen>},
 };
 
 }  // namespace

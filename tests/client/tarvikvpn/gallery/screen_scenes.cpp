@@ -17,6 +17,30 @@ void showLocations(Stage& stage) {
   stage.ui.click("country_Germany");
 }
 
+const QStringList kRegister{"/login", "/login/register/email", "/login/register/code",
+                            "/login/register/password"};
+const QStringList kReset{"/login", "/login/reset/email", "/login/reset/code", "/login/reset/password"};
+
+// The first `steps` screens of a flow, with a code on its way to `email`.
+template <class Form>
+void showSteps(Stage& stage, Form& form, const QStringList& routes, qsizetype steps) {
+  stage.open(routes.mid(0, 2));
+  stage.ui.type("email", "new.user@example.org");
+  stage.ui.press(Qt::Key_Tab);
+  force(form, [](auto& state) {
+    state.verificationState = VerificationState::start;
+    state.codeCount = 87;
+  });
+  for (const QString& route : routes.mid(2, steps - 1)) stage.navigator.push(route);
+  stage.ui.settle();
+}
+
+void showMismatch(Stage& stage) {
+  stage.ui.type("password", "correct horse");
+  stage.ui.type("rePassword", "correct house");
+  stage.ui.press(Qt::Key_Tab);
+}
+
 void showMenu(Stage& stage) {
   stage.open({"/home"});
   stage.ui.click("menu");
@@ -97,6 +121,57 @@ constexpr Scene kScenes[] = {
      [](Stage& s) {
        force(s.blocs.user, [](UserState& user) { user.userConfig.accountRole = "guest"; });
        showMenu(s);
+     }},
+    {"register_email", [](Stage& s) { showSteps(s, s.blocs.registration, kRegister, 1); }},
+    {"register_email_refused",
+     [](Stage& s) {
+       s.open(kRegister.mid(0, 2));
+       s.ui.type("email", "new.user@example");
+       s.ui.press(Qt::Key_Tab);
+     }},
+    {"register_code",
+     [](Stage& s) {
+       showSteps(s, s.blocs.registration, kRegister, 2);
+       s.ui.type("code", "4711");
+     }},
+    {"register_code_wrong",
+     [](Stage& s) {
+       showSteps(s, s.blocs.registration, kRegister, 2);
+       s.ui.type("code", "47110");
+       force(s.blocs.registration, [](RegisterState& form) {
+         form.verificationState = VerificationState::idle;
+         form.verifyCodeFailure = {"51003", "The verification code is incorrect."};
+       });
+     }},
+    {"register_password",
+     [](Stage& s) {
+       showSteps(s, s.blocs.registration, kRegister, 3);
+       showMismatch(s);
+     }},
+    {"reset_email", [](Stage& s) { s.open(kReset.mid(0, 2)); }},
+    {"reset_code",
+     [](Stage& s) {
+       showSteps(s, s.blocs.reset, kReset, 2);
+       s.ui.type("code", "47110");
+       force(s.blocs.reset, [](ResetState& form) {
+         form.verifyCodeFailure = {"51003", "The verification code is incorrect."};
+       });
+     }},
+    {"reset_code_banned",
+     [](Stage& s) {
+       force(s.blocs.reset, [](ResetState& form) {
+         form.email = "ada@example.org";
+         form.resetPasswordBanPeriod = true;
+         form.banPeriodCountDown = 523;
+       });
+       s.open({"/home", "/login/reset/code"});
+     }},
+    {"reset_password",
+     [](Stage& s) {
+       showSteps(s, s.blocs.reset, kReset, 3);
+       s.ui.type("password", "correct horse");
+       s.ui.type("rePassword", "short");
+       s.ui.press(Qt::Key_Tab);
      }},
     {"failed", [](Stage& s) { s.open({"/failed"}); }},
     {"denied", [](Stage& s) { s.open({"/denied"}); }},
