@@ -103,13 +103,11 @@ void CodeStepScreen::back() {
 }
 
 void CodeStepScreen::check() {
-  if (!checking_ && !banned()) checkCode();
+  if (!codeVerifying() && !banned()) checkCode();
 }
 
 Task<> CodeStepScreen::checkCode() {
-  checking_ = true;
   const bool accepted = co_await tasks().guard(form().checkVerifyCode());
-  checking_ = false;
   if (accepted) push(routeOf("password"), resets() ? QVariant(startedSignedIn()) : QVariant());
 }
 

@@ -115,8 +115,6 @@ class CodeStepScreen : public StepScreen {
 
  private:
   Task<> checkCode();
-
-  bool checking_ = false;
 };
 
 class PasswordStepScreen : public StepScreen {
