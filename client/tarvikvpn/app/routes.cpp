@@ -1,5 +1,6 @@
 #include "client/tarvikvpn/app/routes.h"
 
+#include "client/tarvikvpn/screens/debug/debug_screens.h"
 #include "client/tarvikvpn/screens/denied/denied_screen.h"
 #include "client/tarvikvpn/screens/denied/network_denied_screen.h"
 #include "client/tarvikvpn/screens/failed/failed_screen.h"
@@ -8,6 +9,7 @@
 #include "client/tarvikvpn/screens/login/login_screen.h"
 #include "client/tarvikvpn/screens/splash/ad_splash_screen.h"
 #include "client/tarvikvpn/screens/verify/step_screen.h"
+#include "client/tarvikvpn/screens/webview/web_view_screen.h"
 
 namespace tarvikvpn {
 namespace {
@@ -24,6 +26,7 @@ struct Route {
 
 constexpr Route kRoutes[] = {
     {"/adSplash", make<AdSplashScreen>},
+    {"/debug", make<DebugScreen>},
     {"/denied", make<DeniedScreen>},
     {"/denied/network", make<NetworkDeniedScreen>},
     {"/failed", make<FailedScreen>},
@@ -36,6 +39,7 @@ constexpr Route kRoutes[] = {
     {"/login/reset/code", make<CodeStepScreen>},
     {"/login/reset/email", make<EmailStepScreen>},
     {"/login/reset/password", make<PasswordStepScreen>},
+    {"/webview", make<WebViewScreen>},
 };
 
 }  // namespace

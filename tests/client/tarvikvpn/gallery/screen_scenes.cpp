@@ -173,6 +173,38 @@ constexpr Scene kScenes[] = {
        s.ui.type("rePassword", "short");
        s.ui.press(Qt::Key_Tab);
      }},
+    {"webview_error",
+     [](Stage& s) {
+       s.navigator.replaceAll("/home");
+       s.navigator.push("/webview", "file:///x");
+       s.ui.settle();
+     }},
+    {"debug", [](Stage& s) { s.open({"/home", "/debug"}); }},
+    {"debug_prints",
+     [](Stage& s) {
+       force(s.blocs.debug, [](DebugState& debug) {
+         const QString record = R"({"connectResultModel":{"startId":"%1#@#1","nodes":[%2]}})";
+         debug.vPrints = {
+             {record.arg("frankfurt", R"({"id":"de-1","success":true},{"id":"de-2"})"), 1'767'000'000'000},
+             {record.arg("frankfurt", R"({"id":"de-1","success":true},{"id":"de-1"})"), 1'767'000'060'000},
+             {record.arg("tokyo", R"({"id":"jp-7","success":true})"), 1'767'000'120'000},
+         };
+       });
+       s.open({"/home", "/debug"});
+       s.ui.click("row_vpnLog");
+     }},
+    {"debug_app",
+     [](Stage& s) {
+       s.open({"/home", "/debug"});
+       s.ui.click("row_app");
+     }},
+    {"debug_function",
+     [](Stage& s) {
+       s.open({"/home", "/debug"});
+       s.ui.click("row_app");
+       s.ui.click("functions");
+       s.ui.click("toggle");
+     }},
     {"failed", [](Stage& s) { s.open({"/failed"}); }},
     {"denied", [](Stage& s) { s.open({"/denied"}); }},
     {"network_denied", [](Stage& s) { s.open({"/denied/network"}); }},
