@@ -85,7 +85,7 @@ AccountPage {
             anchors.centerIn: parent
             spacing: 4
 
-            Icon { name: "lock-keyhole"; size: 20; color: "#747277"; anchors.verticalCenter: parent.verticalCenter }
+            Icon { codePoint: 59134; size: 20; color: "#747277"; anchors.verticalCenter: parent.verticalCenter }
             AppText {
                 objectName: "banTime"
                 text: root.screen.banTimeLeft

@@ -12,7 +12,7 @@ AccountPage {
     StateTextField {
         objectName: "email"
         Layout.fillWidth: true
-        glyph: "mail"
+        glyphCode: 59127
         hintText: S.email
         initialText: root.screen.initialEmail
         isValid: !root.screen.emailFailed

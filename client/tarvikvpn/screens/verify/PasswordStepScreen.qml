@@ -23,7 +23,7 @@ AccountPage {
         id: password
         objectName: "password"
         Layout.fillWidth: true
-        glyph: "lock-keyhole"
+        glyphCode: 59128
         hintText: S.password
         isValid: !root.screen.passwordFailed
         obscureText: root.screen.passwordMasked
@@ -42,7 +42,7 @@ AccountPage {
         id: rePassword
         objectName: "rePassword"
         Layout.fillWidth: true
-        glyph: "lock-keyhole"
+        glyphCode: 59128
         hintText: S.confirm_password
         isValid: !root.screen.rePasswordFailed
         obscureText: root.screen.rePasswordMasked

@@ -23,7 +23,7 @@ Item {
                 border.width: 1
                 border.color: "#E1E1E1"
 
-                Icon { anchors.centerIn: parent; name: "lock-keyhole"; size: 24; color: "#E1E1E1" }
+                Icon { anchors.centerIn: parent; codePoint: 59134; size: 24; color: "#E1E1E1" }
             }
         }
     }

@@ -14,7 +14,7 @@ RowLayout {
     Icon {
         Layout.alignment: Qt.AlignTop
         visible: root.warns
-        name: "info"
+        codePoint: 59126
         size: 20
         color: Theme.body
     }
