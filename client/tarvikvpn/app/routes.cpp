@@ -5,6 +5,7 @@
 #include "client/tarvikvpn/screens/denied/network_denied_screen.h"
 #include "client/tarvikvpn/screens/failed/failed_screen.h"
 #include "client/tarvikvpn/screens/home/home_screen.h"
+#include "client/tarvikvpn/screens/invite/invite_screens.h"
 #include "client/tarvikvpn/screens/location/location_screen.h"
 #include "client/tarvikvpn/screens/login/login_screen.h"
 #include "client/tarvikvpn/screens/splash/ad_splash_screen.h"
@@ -31,8 +32,10 @@ constexpr Route kRoutes[] = {
     {"/denied/network", make<NetworkDeniedScreen>},
     {"/failed", make<FailedScreen>},
     {"/home", make<HomeScreen>},
+    {"/invite", make<InviteScreen>},
     {"/location", make<LocationScreen>},
     {"/login", make<LoginScreen>},
+    {"/login/invite", make<InviteCodeScreen>},
     {"/login/register/code", make<CodeStepScreen>},
     {"/login/register/email", make<EmailStepScreen>},
     {"/login/register/password", make<PasswordStepScreen>},

@@ -52,7 +52,7 @@ ScreenPage {
     AppButton {
         id: closer
         objectName: "close"
-        x: parent.width - width - 8
+        x: S.isRTL ? 8 : parent.width - width - 8
         y: 8
         width: 56
         height: 56

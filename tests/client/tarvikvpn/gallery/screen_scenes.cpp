@@ -173,6 +173,13 @@ constexpr Scene kScenes[] = {
        s.ui.type("rePassword", "short");
        s.ui.press(Qt::Key_Tab);
      }},
+    {"invite", [](Stage& s) { s.open({"/login", "/invite"}); }},
+    {"invite_code",
+     [](Stage& s) {
+       s.open({"/login", "/invite", "/login/invite"});
+       s.ui.type("inviteCode", "FRIEND1");
+       s.ui.press(Qt::Key_Tab);
+     }},
     {"webview_error",
      [](Stage& s) {
        s.navigator.replaceAll("/home");
