@@ -4,6 +4,7 @@
 #include "client/tarvikvpn/screens/denied/denied_screen.h"
 #include "client/tarvikvpn/screens/denied/network_denied_screen.h"
 #include "client/tarvikvpn/screens/failed/failed_screen.h"
+#include "client/tarvikvpn/screens/fast/fast_screens.h"
 #include "client/tarvikvpn/screens/home/home_screen.h"
 #include "client/tarvikvpn/screens/invite/invite_screens.h"
 #include "client/tarvikvpn/screens/location/location_screen.h"
@@ -31,6 +32,7 @@ constexpr Route kRoutes[] = {
     {"/denied", make<DeniedScreen>},
     {"/denied/network", make<NetworkDeniedScreen>},
     {"/failed", make<FailedScreen>},
+    {"/fast", make<FastScreen>},
     {"/home", make<HomeScreen>},
     {"/invite", make<InviteScreen>},
     {"/location", make<LocationScreen>},
@@ -42,6 +44,7 @@ constexpr Route kRoutes[] = {
     {"/login/reset/code", make<CodeStepScreen>},
     {"/login/reset/email", make<EmailStepScreen>},
     {"/login/reset/password", make<PasswordStepScreen>},
+    {"/vpn_auth", make<VpnAuthScreen>},
     {"/webview", make<WebViewScreen>},
 };
 

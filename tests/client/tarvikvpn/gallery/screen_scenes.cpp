@@ -173,6 +173,8 @@ constexpr Scene kScenes[] = {
        s.ui.type("rePassword", "short");
        s.ui.press(Qt::Key_Tab);
      }},
+    {"fast", [](Stage& s) { s.open({"/fast"}); }},
+    {"vpn_auth", [](Stage& s) { s.open({"/vpn_auth"}); }},
     {"invite", [](Stage& s) { s.open({"/login", "/invite"}); }},
     {"invite_code",
      [](Stage& s) {
