@@ -27,6 +27,16 @@ ScreenPage {
             }
         }
 
+        AppButton {
+            objectName: "groupInfo"
+            Layout.leftMargin: 16
+            text: "点击查看服务器分组信息"
+            fill: Theme.blue
+            padding: 8
+            contentItem: AppText { text: parent.text; color: "white"; size: 13 }
+            onClicked: root.screen.openGroups()
+        }
+
         ListView {
             objectName: "rows"
             Layout.fillWidth: true

@@ -113,6 +113,30 @@ void DebugAppView::openFunctions() {
   if (isTop()) navigator().pushPage<DebugFunctionView>();
 }
 
+void DebugAppView::openGroups() {
+  if (isTop()) navigator().pushPage<DebugGroupsView>();
+}
+
+DebugGroupsView::DebugGroupsView(const ScreenContext& context)
+    : Screen(context, "screens/debug/DebugGroupsView.qml") {
+  watch({&blocs().locations});
+}
+
+QStringList DebugGroupsView::entries() const {
+  QStringList entries;
+  for (const ServerGroupInfo& group : blocs().locations.state().groupInfoMap) {
+    QStringList pings;
+    for (const qint64 ping : group.pingValues) pings << QString::number(ping);
+    entries << QStringList{"name: " + orNull(group.name),
+                           "最后一次ping的时间: " + localPingTime(group.lastPingUpdateTime),
+                           "ping值: [" + pings.join(", ") + ']',
+                           "loadValue: " + (group.loadValue ? QString::number(*group.loadValue) : "null"),
+                           "拥挤度: " + orNull(group.congestion)}
+                   .join('\n');
+  }
+  return entries;
+}
+
 DebugFunctionView::DebugFunctionView(const ScreenContext& context)
     : Screen(context, "screens/debug/DebugFunctionView.qml") {
   watch({&blocs().debug});

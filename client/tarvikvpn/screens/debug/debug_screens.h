@@ -49,6 +49,7 @@ class DebugAppView : public Screen {
 
   bool functionDebugging() const;
   Q_INVOKABLE void openFunctions();
+  Q_INVOKABLE void openGroups();
 
  private:
   QStringList rows_;
@@ -87,6 +88,17 @@ class DebugPrintsView : public Screen {
   Q_INVOKABLE void open(int row);
   Q_INVOKABLE void clear();
   Q_INVOKABLE void refresh();
+};
+
+// The latency and load that the app holds for each server group, as they change.
+class DebugGroupsView : public Screen {
+  Q_OBJECT
+  Q_PROPERTY(QStringList entries READ entries NOTIFY changed)
+
+ public:
+  explicit DebugGroupsView(const ScreenContext& context);
+
+  QStringList entries() const;
 };
 
 // The log records sent to the engine's log service during this run, oldest first.

@@ -1,5 +1,7 @@
 #include "client/tarvikvpn/screens/debug/print_summary.h"
 
+#include <QDateTime>
+
 #include <boost/json/serialize.hpp>
 
 #include "client/common/json.h"
@@ -104,6 +106,11 @@ QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QLi
     }
   }
   return summary;
+}
+
+QString localPingTime(const std::optional<QString>& text) {
+  const QDateTime time = text ? QDateTime::fromString(*text, Qt::ISODateWithMs) : QDateTime();
+  return time.isValid() ? time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss.zzz") : QString("null");
 }
 
 QString indentedJson(const QString& text) {

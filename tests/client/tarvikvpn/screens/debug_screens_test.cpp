@@ -1,3 +1,5 @@
+#include <QDateTime>
+
 #include "client/tarvikvpn/screens/debug/print_summary.h"
 #include "tests/client/tarvikvpn/ui/screen_test.h"
 
@@ -32,6 +34,14 @@ TEST(PrintSummary, CountsEachNodeOncePerGroupNameAndLeavesOutWhatIsNoConnection)
   EXPECT_TRUE(summarisePrints(prints, {}).size() == 1);
 }
 
+TEST(PrintSummary, APingTimeIsShownInLocalTimeOnceAndWithoutAZoneMark) {
+  const QDateTime utc(QDate(2025, 3, 1), QTime(9, 30, 5, 120), Qt::UTC);
+  EXPECT_EQ(localPingTime("2025-03-01T09:30:05.120Z"), utc.toLocalTime().toString("yyyy-MM-dd HH:mm:ss.zzz"));
+  EXPECT_EQ(localPingTime("2025-03-01T09:30:05.120"), "2025-03-01 09:30:05.120");
+  EXPECT_EQ(localPingTime("yesterday"), "null");
+  EXPECT_EQ(localPingTime(std::nullopt), "null");
+}
+
 class DebugScreensTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -59,6 +69,9 @@ TEST_F(DebugScreensTest, TheTapSeriesOpensTheViewsOverTheRecordsOfARealConnect) 
   ui->click("back");
 
   ui->click("row_app");
+  ui->click("groupInfo");
+  ui->waitFor("groups");
+  ui->click("back");
   EXPECT_EQ(ui->text("functions"), "debug");
   ui->click("functions");
   ui->click("toggle");
