@@ -76,6 +76,14 @@ constexpr Scene kScenes[] = {
     {"home_connecting", [](Stage& s) { showHome(s, {.status = connecting}); }},
     {"home_connected",
      [](Stage& s) { showHome(s, {.status = connected, .windowsNetworkSpeed = {8'700'000, 415'000}}); }},
+    {"home_cards",
+     [](Stage& s) {
+       force(s.blocs.app, [](MyAppState& app) {
+         app.adConfig = api::AdConfig{
+             .ads = api::AdsConfig{.banner = api::AdsBanner{.data = {{"one"}, {"two"}, {"three"}}}}};
+       });
+       showHome(s, {});
+     }},
     {"home_split",
      [](Stage& s) {
        force(s.blocs.split, [](SplitState& split) { split.enabled = true; });
