@@ -43,6 +43,11 @@ class TaskScope {
     if (*cancelled) throw Cancelled{};
     co_return result;
   }
+  Task<> guard(Task<> task) {
+    const auto cancelled = cancelled_;
+    co_await task;
+    if (*cancelled) throw Cancelled{};
+  }
 
   // Ends all waits, and every later one at once.
   void cancel();

@@ -29,7 +29,8 @@ App::App(AppSettings settings, const Hosts& hosts)
       window_(overlay_),
       root_(std::move(settings), {hosts.clock, hosts.native, window_, hosts.tray, overlay_, hosts.ads}),
       texts_(root_.blocs.setting),
-      navigator_(root_, overlay_, onGenerateRoute) {
+      navigator_(root_, overlay_, onGenerateRoute),
+      images_(root_.settings.profileDir + "/images") {
   prepareToolkit();
   loadWindow();
   reportWindowSize();
@@ -49,6 +50,7 @@ void App::start() {
 
 void App::loadWindow() {
   addImageProviders(engine_);
+  engine_.setNetworkAccessManagerFactory(&images_);
   engine_.rootContext()->setContextProperty("S", &texts_);
   engine_.setInitialProperties(
       {{"navigator", QVariant::fromValue(&navigator_)}, {"loadingOverlay", QVariant::fromValue(&overlay_)}});

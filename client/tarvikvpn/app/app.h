@@ -4,6 +4,7 @@
 #include <QQmlApplicationEngine>
 
 #include "client/tarvikvpn/app/app_window.h"
+#include "client/tarvikvpn/app/image_cache.h"
 #include "client/tarvikvpn/app/overlay.h"
 #include "client/tarvikvpn/app/texts.h"
 #include "client/tarvikvpn/root/app_root.h"
@@ -42,6 +43,7 @@ class App {
   AppRoot root_;
   Texts texts_;
   Navigator navigator_;
+  ImageCache images_;
   QQmlApplicationEngine engine_;
 };
 

@@ -20,8 +20,7 @@ class Overlay : public QObject, public LoadingOverlay {
 
   void show() override { setLoading(true); }
   void dismiss() override { setLoading(false); }
-  // Replaces the toast that is showing.
-  void showToast(const QString& message);
+  void showToast(const QString& message) override;
 
   bool loading() const { return loading_; }
   bool toasting() const { return toasting_; }

@@ -10,10 +10,8 @@ class RegisterCubit : public VerifiedForm<RegisterState> {
   RegisterCubit(const VerifiedFormUses& uses, const InviteCubit& invite);
 
   void setInitial() { setState({}); }
-  void handleEmailHasFocus(bool focus);
-  void handleRePasswordHasFocus(bool focus);
-  // Sends a code; says whether it went out.
-  Task<bool> turnOnTime() { return sendCode(&RegisterState::verifyEmailFailure); }
+  void handleEmailHasFocus(bool focus) override;
+  void handleRePasswordHasFocus(bool focus) override;
   Task<> registerAccount();
   void clearRegisterFail() { set(&RegisterState::registerFailure, {}); }
 

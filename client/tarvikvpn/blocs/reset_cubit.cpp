@@ -24,10 +24,6 @@ void ResetCubit::cancelEmail() {
 
 void ResetCubit::handleRePasswordHasFocus(bool focus) { checkRePassword(focus, S::re_password_error()); }
 
-Task<bool> ResetCubit::turnOnTime(bool resend) {
-  return sendCode(resend ? &ResetState::verifyCodeFailure : &ResetState::verifyEmailFailure);
-}
-
 Task<> ResetCubit::changePassword(bool resetHome) {
   overlay_.show();
   const ResetState form = state();
@@ -39,7 +35,10 @@ Task<> ResetCubit::changePassword(bool resetHome) {
     co_return uses_.err.add({.failure = changed.error(), .fromAccountForm = true});
   }
   uses_.preferences.setResetPasswordTime(uses_.clock.nowMs());
-  const auto onDone = [this] { overlay_.dismiss(); };
+  const auto onDone = [this] {
+    overlay_.dismiss();
+    startOver();
+  };
   if (!co_await uses_.auth.login(form.googleEmail(), form.password, onDone, {.resetHome = resetHome})) {
     overlay_.dismiss();
   }

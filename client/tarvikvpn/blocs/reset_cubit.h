@@ -10,10 +10,14 @@ class ResetCubit : public VerifiedForm<ResetState> {
   ResetCubit(const VerifiedFormUses& uses, LoadingOverlay& overlay);
 
   void cancelEmail();
-  void handleEmailHasFocus(bool focus) { checkEmail(focus); }
-  void handleRePasswordHasFocus(bool focus);
-  // Sends a code; says whether it went out. A failure marks the code field on a resend, else the address.
-  Task<bool> turnOnTime(bool resend = true);
+  // Empties the form at either end of a flow, so that a new one starts from empty inputs. The resend
+  // count-down and the ban go on.
+  void startOver() {
+    clearTyping();
+    clearResetFail();
+  }
+  void handleEmailHasFocus(bool focus) override { checkEmail(focus); }
+  void handleRePasswordHasFocus(bool focus) override;
   Task<> changePassword(bool resetHome);
   void clearResetFail() { set(&ResetState::resetFailure, {}); }
 

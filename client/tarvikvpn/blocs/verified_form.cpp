@@ -67,7 +67,9 @@ void VerifiedForm<State>::checkRePassword(bool focus, const QString& tooShortMes
 }
 
 template <class State>
-Task<bool> VerifiedForm<State>::sendCode(Failure VerifiedFormState::* failureField) {
+Task<bool> VerifiedForm<State>::turnOnTime(bool resend) {
+  Failure VerifiedFormState::* failureField =
+      resend ? &VerifiedFormState::verifyCodeFailure : &VerifiedFormState::verifyEmailFailure;
   showCountDown(VerificationState::loading, resendCounter_);
   const auto sent = co_await uses_.account.sendVerifyCode(uses_.app.state().fingerprint,
                                                           this->state().googleEmail(), codeType_);
@@ -94,6 +96,23 @@ void VerifiedForm<State>::showCountDown(VerificationState state, int count) {
   this->update([&](State& next) {
     next.verificationState = state;
     next.codeCount = count;
+  });
+}
+
+template <class State>
+void VerifiedForm<State>::clearTyping() {
+  this->update([](State& next) {
+    const VerifiedFormState empty;
+    next.email = empty.email;
+    next.verificationCode = empty.verificationCode;
+    next.password = empty.password;
+    next.showPassword = empty.showPassword;
+    next.rePassword = empty.rePassword;
+    next.showRePassword = empty.showRePassword;
+    next.verifyEmailFailure = empty.verifyEmailFailure;
+    next.verifyCodeFailure = empty.verifyCodeFailure;
+    next.verifyPasswordFailure = empty.verifyPasswordFailure;
+    next.verifyRePasswordFailure = empty.verifyRePasswordFailure;
   });
 }
 

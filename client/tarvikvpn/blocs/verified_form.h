@@ -60,29 +60,59 @@ struct VerifiedFormUses {
   ErrorBloc& err;
 };
 
-template <class State>
-class VerifiedForm : public StateHolder<State> {
+// The steps that both flows share, so that one screen can serve either flow.
+class CodeForm {
  public:
-  void setEmail(const QString& email) { this->set(&State::email, email); }
-  void setVerificationCode(const QString& code);
-  void setPassword(const QString& password) { this->set(&State::password, password); }
-  void setRePassword(const QString& password) { this->set(&State::rePassword, password); }
-  void setShowPassword(bool masked) { this->set(&State::showPassword, masked); }
-  void setReShowPassword(bool masked) { this->set(&State::showRePassword, masked); }
-  void handlePasswordHasFocus(bool focus);
+  virtual const VerifiedFormState& form() const = 0;
+  virtual const StateNotifier& notifier() const = 0;
 
+  virtual void setEmail(const QString& email) = 0;
+  virtual void handleEmailHasFocus(bool focus) = 0;
+  virtual void setVerificationCode(const QString& code) = 0;
+  virtual void setPassword(const QString& password) = 0;
+  virtual void setRePassword(const QString& password) = 0;
+  virtual void setShowPassword(bool masked) = 0;
+  virtual void setReShowPassword(bool masked) = 0;
+  virtual void handlePasswordHasFocus(bool focus) = 0;
+  virtual void handleRePasswordHasFocus(bool focus) = 0;
+
+  // Sends a code; says whether it went out. A failure marks the code on a resend, else the address.
+  virtual Task<bool> turnOnTime(bool resend) = 0;
   // Says whether the service accepted the code.
-  Task<bool> checkVerifyCode();
+  virtual Task<bool> checkVerifyCode() = 0;
   // A running count-down goes on, and shows again at its next tick.
-  void cancelVerification();
+  virtual void cancelVerification() = 0;
+
+ protected:
+  ~CodeForm() = default;
+};
+
+template <class State>
+class VerifiedForm : public StateHolder<State>, public CodeForm {
+ public:
+  const VerifiedFormState& form() const final { return this->state(); }
+  const StateNotifier& notifier() const final { return *this; }
+
+  void setEmail(const QString& email) final { this->set(&State::email, email); }
+  void setVerificationCode(const QString& code) final;
+  void setPassword(const QString& password) final { this->set(&State::password, password); }
+  void setRePassword(const QString& password) final { this->set(&State::rePassword, password); }
+  void setShowPassword(bool masked) final { this->set(&State::showPassword, masked); }
+  void setReShowPassword(bool masked) final { this->set(&State::showRePassword, masked); }
+  void handlePasswordHasFocus(bool focus) final;
+
+  Task<bool> turnOnTime(bool resend) final;
+  Task<bool> checkVerifyCode() final;
+  void cancelVerification() final;
 
  protected:
   VerifiedForm(const VerifiedFormUses& uses, const char* codeType);
 
   void checkEmail(bool focus);
   void checkRePassword(bool focus, const QString& tooShortMessage);
-  // Sends a code and starts the resend count-down. A failure goes into `failureField`.
-  Task<bool> sendCode(Failure VerifiedFormState::* failureField);
+  // Empties what the user typed, the failures with it, and masks both passwords again. The resend
+  // count-down goes on.
+  void clearTyping();
 
   VerifiedFormUses uses_;
 

@@ -26,13 +26,18 @@ struct Question {
   bool warns = false;
 };
 
-Dialog* ask(Navigator& navigator, const Question& question) {
-  const QVariantMap properties{
-      {"title", S::text(question.title)},         {"content", S::text(question.content)},
-      {"confirmText", S::text(question.confirm)}, {"cancelText", S::text(question.cancel)},
-      {"favoursCancel", question.favoursCancel},  {"warns", question.warns}};
+Dialog* confirm(Navigator& navigator, const QVariantMap& properties) {
   return navigator.show(
       std::make_unique<Dialog>("dialogs/widget/CustomConfirmDialog.qml", Dialog::OnBack::stays, properties));
+}
+
+Dialog* ask(Navigator& navigator, const Question& question) {
+  return confirm(navigator, {{"title", S::text(question.title)},
+                             {"content", S::text(question.content)},
+                             {"confirmText", S::text(question.confirm)},
+                             {"cancelText", S::text(question.cancel)},
+                             {"favoursCancel", question.favoursCancel},
+                             {"warns", question.warns}});
 }
 
 }  // namespace
@@ -100,6 +105,15 @@ Dialog* showVisitorNeedRegisterDialog(Navigator& navigator) {
 
 Dialog* showLanguageDialog(Navigator& navigator, AppRoot& root) {
   return navigator.show(std::make_unique<LanguageDialog>(root));
+}
+
+// The code-entry control's own question, in the same words in every language.
+Dialog* showPasteCodeDialog(Navigator& navigator, const QString& code) {
+  return confirm(navigator, {{"title", "Paste Code"},
+                             {"content", "Do you want to paste this code " + code + " ?"},
+                             {"confirmText", "Paste"},
+                             {"cancelText", "Cancel"},
+                             {"favoursCancel", false}});
 }
 
 }  // namespace tarvikvpn

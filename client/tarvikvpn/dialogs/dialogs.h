@@ -25,6 +25,8 @@ Dialog* showUserDataCollectionAlert(Navigator& navigator, PreferencesRepository&
 Dialog* showLogoutDialog(Navigator& navigator);
 Dialog* showDeleteAccountAlert(Navigator& navigator);
 Dialog* showResetPasswordConfirm(Navigator& navigator);
+// Asks before a code from the clipboard goes into the code cells.
+Dialog* showPasteCodeDialog(Navigator& navigator, const QString& code);
 
 Dialog* showVisitorNeedRegisterDialog(Navigator& navigator);
 Dialog* showLanguageDialog(Navigator& navigator, AppRoot& root);

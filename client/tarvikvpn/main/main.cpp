@@ -8,10 +8,20 @@
 #include "client/tarvikvpn/host/ad_plugin.h"
 #include "client/tarvikvpn/host/system_host.h"
 #include "client/tarvikvpn/main/system_tray.h"
+#include "client/tarvikvpn/screens/webview/web_view_screen.h"
+
+#ifdef TARVIK_WEB_ENGINE
+#include <QtWebEngineQuick>
+#endif
 
 int main(int argc, char** argv) {
   using namespace tarvikvpn;
 
+#ifdef TARVIK_WEB_ENGINE
+  // Before the application object, as the engine shares its graphics contexts.
+  QtWebEngineQuick::initialize();
+  WebViewScreen::setEngineAvailable(true);
+#endif
   QApplication application(argc, argv);
   QApplication::setApplicationName("tarvikvpn");
   QApplication::setApplicationDisplayName("TarvikVPN");

@@ -44,7 +44,7 @@ class Screen : public View {
   // The app's alerts and toasts show only while such a screen is on the stack.
   virtual bool showsErrors() const { return false; }
   // The user asks to go back.
-  virtual void back() { close(); }
+  Q_INVOKABLE virtual void back() { close(); }
 
   // These do nothing unless this is the top screen, so a double click or a late answer cannot move twice.
   Q_INVOKABLE void close(const QVariant& result = {});

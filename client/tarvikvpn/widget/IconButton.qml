@@ -5,6 +5,7 @@ AppButton {
     id: root
 
     property alias glyph: icon.name
+    property alias glyphCode: icon.codePoint
     property alias size: icon.size
     property alias color: icon.color
     property alias filled: icon.filled

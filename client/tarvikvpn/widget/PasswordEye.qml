@@ -7,7 +7,7 @@ IconButton {
 
     Layout.rightMargin: 8
     text: S.password
-    glyph: masked ? "eye-off" : "eye"
+    glyphCode: masked ? 59121 : 59125
     size: 20
     color: Theme.muted
     // A click leaves the cursor in the field.

@@ -14,6 +14,7 @@ Rectangle {
     property bool obscureText: false
     property alias maxLength: input.maximumLength
     property alias glyph: leading.name
+    property alias glyphCode: leading.codePoint
     readonly property alias input: input
     // Items declared inside the field stand after the input.
     default property alias trailing: row.data

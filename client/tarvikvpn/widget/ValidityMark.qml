@@ -7,6 +7,6 @@ Icon {
 
     Layout.rightMargin: 18
     size: 20
-    name: valid ? "circle-check" : "circle-x"
+    codePoint: valid ? 59116 : 59145
     color: valid ? Theme.green : Theme.red
 }

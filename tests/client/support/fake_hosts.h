@@ -70,6 +70,9 @@ struct FakeOverlay final : LoadingOverlay {
 
   void show() override { showing = true; }
   void dismiss() override { showing = false; }
+  void showToast(const QString& message) override { toasts += message; }
+
+  QStringList toasts;
 };
 
 // All lists hold placement ids.

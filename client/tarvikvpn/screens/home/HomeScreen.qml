@@ -58,6 +58,39 @@ ScreenPage {
                 readonly property bool occupied: height > 0
 
                 width: parent.width
+
+                CardSwiper {
+                    objectName: "cards"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: count > 0
+                    width: 260
+                    height: visible ? 366 : 0
+                    count: root.screen.cards.length
+                    autoPlay: root.screen.cardsAutoPlay
+                    speed: root.screen.cardsSpeed
+
+                    card: AppButton {
+                        id: adCard
+                        property int index: 0
+                        readonly property var ad: root.screen.cards[index] ?? ({})
+
+                        objectName: "card_" + (ad.adId ?? "")
+                        text: ad.adId ?? ""
+                        radius: 10
+                        fill: "white"
+                        onClicked: root.screen.openCard(index)
+
+                        Shadow { radius: 10; blur: 3; offset: 2; strength: 0.1 }
+
+                        contentItem: NetImage {
+                            objectName: "picture"
+                            url: adCard.ad.imageUrl ?? ""
+                            onLoaded: root.screen.reportCard(adCard.index, "ad_req_success")
+                            onFailed: reason => root.screen.reportCard(adCard.index, "ad_error", reason)
+                        }
+                        bottomPadding: 20
+                    }
+                }
             }
         }
     }

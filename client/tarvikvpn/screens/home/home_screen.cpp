@@ -206,4 +206,52 @@ void HomeScreen::tapTitle() {
   push("/debug");
 }
 
+namespace {
+
+const api::AdsBanner* bannerOf(const MyAppState& app) {
+  if (!app.adConfig || !app.adConfig->ads || !app.adConfig->ads->banner) return nullptr;
+  return &*app.adConfig->ads->banner;
+}
+
+// Pictures come from the web only.
+QString webAddress(const std::optional<QString>& address) {
+  const QUrl url(address.value_or(""));
+  return url.scheme() == "http" || url.scheme() == "https" ? url.toString() : QString();
+}
+
+}  // namespace
+
+QVariantList HomeScreen::cards() const {
+  QVariantList cards;
+  if (const api::AdsBanner* banner = bannerOf(blocs().app.state())) {
+    for (const api::AdsBannerItem& item : banner->data) {
+      cards.append(QVariantMap{{"adId", item.adId}, {"imageUrl", webAddress(item.imageUrl)}});
+    }
+  }
+  return cards;
+}
+
+bool HomeScreen::cardsAutoPlay() const {
+  const api::AdsBanner* banner = bannerOf(blocs().app.state());
+  return banner && banner->config.autoPlay;
+}
+
+int HomeScreen::cardsSpeed() const {
+  const api::AdsBanner* banner = bannerOf(blocs().app.state());
+  return banner ? int(std::clamp<qint64>(banner->config.speed, 0, 3600)) : 0;
+}
+
+void HomeScreen::reportCard(int index, const QString& event, const QString& message) {
+  const api::AdsBanner* banner = bannerOf(blocs().app.state());
+  if (!banner || index < 0 || index >= banner->data.size()) return;
+  root().repositories.stat.uploadAdInfo(event, message, banner->data[index].adId);
+}
+
+void HomeScreen::openCard(int index) {
+  const api::AdsBanner* banner = bannerOf(blocs().app.state());
+  if (!banner || index < 0 || index >= banner->data.size()) return;
+  reportCard(index, "ad_click");
+  openExternalUrl(banner->data[index].linkUrl.value_or(""));
+}
+
 }  // namespace tarvikvpn

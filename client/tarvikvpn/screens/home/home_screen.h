@@ -17,6 +17,10 @@ class HomeScreen : public Screen {
   Q_OBJECT
   Q_PROPERTY(tarvikvpn::ConnectionView connection READ connection NOTIFY changed)
   Q_PROPERTY(QVariantMap location READ location NOTIFY changed)
+  // The service's own ad cards, [{adId, imageUrl}], and how they turn; empty without a banner.
+  Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+  Q_PROPERTY(bool cardsAutoPlay READ cardsAutoPlay NOTIFY changed)
+  Q_PROPERTY(int cardsSpeed READ cardsSpeed NOTIFY changed)
   Q_PROPERTY(bool showsInvite READ showsInvite NOTIFY changed)
   // "idle", "refreshing", "completed" or "failed".
   Q_PROPERTY(QString refreshPhase READ refreshPhase NOTIFY changed)
@@ -30,6 +34,9 @@ class HomeScreen : public Screen {
 
   ConnectionView connection() const;
   QVariantMap location() const;
+  QVariantList cards() const;
+  bool cardsAutoPlay() const;
+  int cardsSpeed() const;
   bool showsInvite() const;
   QString refreshPhase() const { return refreshPhase_; }
 
@@ -42,6 +49,9 @@ class HomeScreen : public Screen {
   Q_INVOKABLE void openInvite();
   // A long series of these opens the debug screens.
   Q_INVOKABLE void tapTitle();
+  // The ad statistics of a card: "ad_req_success", "ad_error" with the reason, or "ad_click".
+  Q_INVOKABLE void reportCard(int index, const QString& event, const QString& message = {});
+  Q_INVOKABLE void openCard(int index);
 
  private:
   void opened() override { greet(); }

@@ -44,8 +44,9 @@ void MenuScreen::resetPassword() {
 void MenuScreen::startPasswordReset() {
   if (email().isEmpty()) return;
   ResetCubit& form = blocs().reset;
+  form.startOver();
   form.setEmail(email());
-  if (!form.banPeriodRunning()) form.turnOnTime();
+  if (!form.banPeriodRunning()) form.turnOnTime(true);
   push("/login/reset/code", true);
 }
 

@@ -92,10 +92,10 @@ TEST_F(FormsTest, TheResendCountDownIsNotRestartedBySendingAgain) {
     clock.advance(duration);
     return std::pair(form.state().verificationState, form.state().codeCount);
   };
-  ASSERT_TRUE(finish(form.turnOnTime()));
+  ASSERT_TRUE(finish(form.turnOnTime(false)));
   EXPECT_EQ(after(0s), std::pair(VerificationState::loading, 120));
   EXPECT_EQ(after(1s), std::pair(VerificationState::start, 120));
-  ASSERT_TRUE(finish(form.turnOnTime()));
+  ASSERT_TRUE(finish(form.turnOnTime(false)));
   form.cancelVerification();
   EXPECT_EQ(after(119s), std::pair(VerificationState::start, 1));
   EXPECT_EQ(after(1s), std::pair(VerificationState::idle, 120));

@@ -17,6 +17,30 @@ void showLocations(Stage& stage) {
   stage.ui.click("country_Germany");
 }
 
+const QStringList kRegister{"/login", "/login/register/email", "/login/register/code",
+                            "/login/register/password"};
+const QStringList kReset{"/login", "/login/reset/email", "/login/reset/code", "/login/reset/password"};
+
+// The first `steps` screens of a flow, with a code on its way to `email`.
+template <class Form>
+void showSteps(Stage& stage, Form& form, const QStringList& routes, qsizetype steps) {
+  stage.open(routes.mid(0, 2));
+  stage.ui.type("email", "new.user@example.org");
+  stage.ui.press(Qt::Key_Tab);
+  force(form, [](auto& state) {
+    state.verificationState = VerificationState::start;
+    state.codeCount = 87;
+  });
+  for (const QString& route : routes.mid(2, steps - 1)) stage.navigator.push(route);
+  stage.ui.settle();
+}
+
+void showMismatch(Stage& stage) {
+  stage.ui.type("password", "correct horse");
+  stage.ui.type("rePassword", "correct house");
+  stage.ui.press(Qt::Key_Tab);
+}
+
 void showMenu(Stage& stage) {
   stage.open({"/home"});
   stage.ui.click("menu");
@@ -52,6 +76,14 @@ constexpr Scene kScenes[] = {
     {"home_connecting", [](Stage& s) { showHome(s, {.status = connecting}); }},
     {"home_connected",
      [](Stage& s) { showHome(s, {.status = connected, .windowsNetworkSpeed = {8'700'000, 415'000}}); }},
+    {"home_cards",
+     [](Stage& s) {
+       force(s.blocs.app, [](MyAppState& app) {
+         app.adConfig = api::AdConfig{
+             .ads = api::AdsConfig{.banner = api::AdsBanner{.data = {{"one"}, {"two"}, {"three"}}}}};
+       });
+       showHome(s, {});
+     }},
     {"home_split",
      [](Stage& s) {
        force(s.blocs.split, [](SplitState& split) { split.enabled = true; });
@@ -97,6 +129,98 @@ constexpr Scene kScenes[] = {
      [](Stage& s) {
        force(s.blocs.user, [](UserState& user) { user.userConfig.accountRole = "guest"; });
        showMenu(s);
+     }},
+    {"register_email", [](Stage& s) { showSteps(s, s.blocs.registration, kRegister, 1); }},
+    {"register_email_refused",
+     [](Stage& s) {
+       s.open(kRegister.mid(0, 2));
+       s.ui.type("email", "new.user@example");
+       s.ui.press(Qt::Key_Tab);
+     }},
+    {"register_code",
+     [](Stage& s) {
+       showSteps(s, s.blocs.registration, kRegister, 2);
+       s.ui.type("code", "4711");
+     }},
+    {"register_code_wrong",
+     [](Stage& s) {
+       showSteps(s, s.blocs.registration, kRegister, 2);
+       s.ui.type("code", "47110");
+       force(s.blocs.registration, [](RegisterState& form) {
+         form.verificationState = VerificationState::idle;
+         form.verifyCodeFailure = {"51003", "The verification code is incorrect."};
+       });
+     }},
+    {"register_password",
+     [](Stage& s) {
+       showSteps(s, s.blocs.registration, kRegister, 3);
+       showMismatch(s);
+     }},
+    {"reset_email", [](Stage& s) { s.open(kReset.mid(0, 2)); }},
+    {"reset_code",
+     [](Stage& s) {
+       showSteps(s, s.blocs.reset, kReset, 2);
+       s.ui.type("code", "47110");
+       force(s.blocs.reset, [](ResetState& form) {
+         form.verifyCodeFailure = {"51003", "The verification code is incorrect."};
+       });
+     }},
+    {"reset_code_banned",
+     [](Stage& s) {
+       force(s.blocs.reset, [](ResetState& form) {
+         form.email = "ada@example.org";
+         form.resetPasswordBanPeriod = true;
+         form.banPeriodCountDown = 523;
+       });
+       s.open({"/home", "/login/reset/code"});
+     }},
+    {"reset_password",
+     [](Stage& s) {
+       showSteps(s, s.blocs.reset, kReset, 3);
+       s.ui.type("password", "correct horse");
+       s.ui.type("rePassword", "short");
+       s.ui.press(Qt::Key_Tab);
+     }},
+    {"fast", [](Stage& s) { s.open({"/fast"}); }},
+    {"vpn_auth", [](Stage& s) { s.open({"/vpn_auth"}); }},
+    {"invite", [](Stage& s) { s.open({"/login", "/invite"}); }},
+    {"invite_code",
+     [](Stage& s) {
+       s.open({"/login", "/invite", "/login/invite"});
+       s.ui.type("inviteCode", "FRIEND1");
+       s.ui.press(Qt::Key_Tab);
+     }},
+    {"webview_error",
+     [](Stage& s) {
+       s.navigator.replaceAll("/home");
+       s.navigator.push("/webview", "file:///x");
+       s.ui.settle();
+     }},
+    {"debug", [](Stage& s) { s.open({"/home", "/debug"}); }},
+    {"debug_prints",
+     [](Stage& s) {
+       force(s.blocs.debug, [](DebugState& debug) {
+         const QString record = R"({"connectResultModel":{"startId":"%1#@#1","nodes":[%2]}})";
+         debug.vPrints = {
+             {record.arg("frankfurt", R"({"id":"de-1","success":true},{"id":"de-2"})"), 1'767'000'000'000},
+             {record.arg("frankfurt", R"({"id":"de-1","success":true},{"id":"de-1"})"), 1'767'000'060'000},
+             {record.arg("tokyo", R"({"id":"jp-7","success":true})"), 1'767'000'120'000},
+         };
+       });
+       s.open({"/home", "/debug"});
+       s.ui.click("row_vpnLog");
+     }},
+    {"debug_app",
+     [](Stage& s) {
+       s.open({"/home", "/debug"});
+       s.ui.click("row_app");
+     }},
+    {"debug_function",
+     [](Stage& s) {
+       s.open({"/home", "/debug"});
+       s.ui.click("row_app");
+       s.ui.click("functions");
+       s.ui.click("toggle");
      }},
     {"failed", [](Stage& s) { s.open({"/failed"}); }},
     {"denied", [](Stage& s) { s.open({"/denied"}); }},

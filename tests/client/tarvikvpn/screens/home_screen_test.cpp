@@ -135,7 +135,7 @@ TEST_F(HomeScreenTest, TheTwentySecondTapOnTheTitleOpensDebugging) {
   for (int tap = 0; tap < 21; ++tap) ui->clickAt(ui->centerOf("title"));
   EXPECT_EQ(ui->routes().size(), 1);
   ui->clickAt(ui->centerOf("title"));
-  EXPECT_EQ(ui->routes().size(), 2);
+  ui->waitForRoutes({"/home", "/debug"});
   EXPECT_TRUE(blocs().debug.state().debugAppModel.debugMode);
 }
 

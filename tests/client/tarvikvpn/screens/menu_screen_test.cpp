@@ -62,6 +62,8 @@ TEST_F(MenuScreenTest, AResetAsksForACodeUnlessThePasswordHasJustChanged) {
     EXPECT_EQ(blocs().reset.state().verificationState, expected);
     EXPECT_EQ(blocs().reset.state().email, "ada@example.org");
     ASSERT_EQ(ui->routes().size(), 3);
+    EXPECT_EQ(ui->routes().back(), "/login/reset/code");
+    EXPECT_EQ(ui->shows("locked"), expected == VerificationState::idle);
     app->navigator().top()->close();
     clock.advance(901s);
   }

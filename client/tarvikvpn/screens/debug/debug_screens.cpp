@@ -1,0 +1,243 @@
+#include "client/tarvikvpn/screens/debug/debug_screens.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include "client/tarvikvpn/repositories/preferences_repository.h"
+#include "client/tarvikvpn/repositories/vpn_repository.h"
+#include "client/tarvikvpn/root/app_root.h"
+#include "client/tarvikvpn/routes/navigator.h"
+#include "client/tarvikvpn/screens/debug/print_summary.h"
+#include "client/tarvikvpn/utils/util_file.h"
+
+namespace tarvikvpn {
+namespace {
+
+QString orNull(const std::optional<QString>& value) { return value ? *value : QString("null"); }
+
+QString localTime(qint64 ms, const char* pattern) {
+  return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().toString(pattern);
+}
+
+QString stepTime(qint64 ms) { return localTime(ms, "yyyy-MM-dd HH:mm:ss zzz"); }
+
+QVariantMap box(const QString& caption, bool ticked) { return {{"caption", caption}, {"ticked", ticked}}; }
+
+QVariantMap row(const QString& label, const QVariantList& boxes) {
+  return {{"label", label}, {"boxes", boxes}};
+}
+
+}  // namespace
+
+DebugScreen::DebugScreen(const ScreenContext& context) : Screen(context, "screens/debug/DebugScreen.qml") {}
+
+void DebugScreen::open(const QString& row) {
+  if (!isTop()) return;
+  const DebugState& debug = blocs().debug.state();
+  if (row == "app") navigator().pushPage<DebugAppView>();
+  if (row == "vpnLog") navigator().pushPage<DebugPrintsView>();
+  if (row == "logs") navigator().pushPage<DebugLogsView>();
+  if (row == "ostrellogs") navigator().pushPage<DebugTextView>("ostrellogs", "", true);
+  if (row == "api") {
+    QStringList calls;
+    for (const DebugApiModel& call : debug.models) calls << call.url + '\n' + call.result;
+    navigator().pushPage<DebugTextView>("Api", calls.join("\n\n"));
+  }
+  if (row == "ad") {
+    const DebugAdModel& ad = debug.adModel;
+    const auto flag = [](const std::optional<bool>& value) {
+      return value ? QString(*value ? "true" : "false") : QString("null");
+    };
+    const auto state = [](const std::optional<DebugAdLoadState>& value) {
+      return value ? QString(*value == DebugAdLoadState::loading ? "loading" : "idle") : QString("null");
+    };
+    navigator().pushPage<DebugTextView>(
+        "Ad", QStringList{"当前是否有插屏缓存广告缓存：" + flag(ad.interstitialCached),
+                          "当前是否有插屏缓存广告缓存信息：\n" + orNull(ad.interstitialCacheInfo),
+                          "interstitial: " + state(ad.interstitialLoadState),
+                          "当前是否有开屏缓存广告缓存：" + flag(ad.splashCached),
+                          "当前是否有开屏缓存广告缓存信息：\n" + orNull(ad.splashCacheInfo),
+                          "splash: " + state(ad.splashLoadState)}
+                  .join("\n\n"));
+  }
+}
+
+DebugTextView::DebugTextView(const ScreenContext& context, QString title, QString text, bool readsCoreLog)
+    : Screen(context, "screens/debug/DebugTextView.qml"),
+      title_(std::move(title)),
+      text_(std::move(text)),
+      readsCoreLog_(readsCoreLog) {}
+
+void DebugTextView::readFile() {
+  const QString path = root().repositories.vpn.getLogFilePath();
+  if (path.isEmpty()) return;
+  text_ = UtilFile::readFileContent(path).value_or("");
+  Q_EMIT changed();
+}
+
+DebugAppView::DebugAppView(const ScreenContext& context) : Screen(context, "screens/debug/DebugAppView.qml") {
+  watch({&blocs().debug});
+  const VpnState& vpn = blocs().vpn.state();
+  const MyAppState& app = blocs().app.state();
+  const IdsModel& ids = app.idsModel;
+  const DebugAppStatusModel& steps = blocs().debug.state().appStatusModel;
+  const auto apis = preferences().appApis();
+  rows_ = {
+      "offline count: " + QString::number(vpn.offlineCount),
+      "local offline count: " + QString::number(vpn.localOfflineCount),
+      "appApis: " + (apis ? '[' + apis->join(", ") + ']' : QString("null")),
+      "invitationCode: " + orNull(preferences().invitationCode()),
+      "email: " + orNull(blocs().user.state().userConfig.username),
+      "deviceID: " + app.fingerprint.deviceId,
+      "ios-keychain: " + ids.keychain,
+      "android-googleID: " + ids.googleID,
+      "android-gsfID: " + ids.gsfID,
+      "android-mediaID: " + ids.mediaID,
+      "android-androidID: " + ids.androidID,
+      indentedJson(app.deviceInfoJson.value_or("{}")),
+      "启动时间: " + stepTime(steps.startTime),
+      "读取设备信息时间: " + stepTime(steps.deviceInfoTime),
+      "vpn初始化时间: " + stepTime(steps.vpnInitTime),
+      "app初始化时间: " + stepTime(steps.appInitTime),
+      "开始打火任务时间: " + stepTime(steps.ignitionStartTime),
+      "结束打火任务时间: " + stepTime(steps.ignitionEndTime),
+      "进入主页时间: " + stepTime(steps.homeTime),
+      "开始刷新时间: " + stepTime(steps.refreshStartTime),
+      "结束刷新时间: " + stepTime(steps.refreshEndTime),
+  };
+}
+
+bool DebugAppView::functionDebugging() const { return blocs().debug.state().enableFunctionDebugging; }
+
+void DebugAppView::openFunctions() {
+  if (isTop()) navigator().pushPage<DebugFunctionView>();
+}
+
+void DebugAppView::openGroups() {
+  if (isTop()) navigator().pushPage<DebugGroupsView>();
+}
+
+DebugGroupsView::DebugGroupsView(const ScreenContext& context)
+    : Screen(context, "screens/debug/DebugGroupsView.qml") {
+  watch({&blocs().locations});
+}
+
+QStringList DebugGroupsView::entries() const {
+  QStringList entries;
+  for (const ServerGroupInfo& group : blocs().locations.state().groupInfoMap) {
+    QStringList pings;
+    for (const qint64 ping : group.pingValues) pings << QString::number(ping);
+    entries << QStringList{"name: " + orNull(group.name),
+                           "最后一次ping的时间: " + localPingTime(group.lastPingUpdateTime),
+                           "ping值: [" + pings.join(", ") + ']',
+                           "loadValue: " + (group.loadValue ? QString::number(*group.loadValue) : "null"),
+                           "拥挤度: " + orNull(group.congestion)}
+                   .join('\n');
+  }
+  return entries;
+}
+
+DebugFunctionView::DebugFunctionView(const ScreenContext& context)
+    : Screen(context, "screens/debug/DebugFunctionView.qml") {
+  watch({&blocs().debug});
+}
+
+bool DebugFunctionView::enabled() const { return blocs().debug.state().enableFunctionDebugging; }
+
+QVariantList DebugFunctionView::rows() const {
+  const DebugAppFunctionModel& account = blocs().debug.state().debugAppFunctionModel;
+  const QString& role = account.accountRole;
+  return {
+      row("memberLevel", {box("guest", account.memberLevel == 0), box("free", account.memberLevel == 0),
+                          box("admin", account.memberLevel == 9999)}),
+      row("accountRole",
+          {box("guest", role == "guest"), box("free", role == "free"), box("admin", role == "admin")}),
+      row("应用分离:", {box("显示", account.splitShow), box("可用", account.splitAvailable)}),
+      row("升级信息", {box("有", account.upgradeInfo)}),
+  };
+}
+
+void DebugFunctionView::toggleEnabled() { blocs().debug.updateDebugEnable(!enabled()); }
+
+void DebugFunctionView::setBox(const QString& row, const QString& caption, bool ticked) {
+  DebugAppFunctionModel account = blocs().debug.state().debugAppFunctionModel;
+  if (row == "memberLevel") {
+    // Unticking a level leaves no level to fall back on, so it means the lowest.
+    account.memberLevel = ticked && caption == "admin" ? 9999 : 0;
+  } else if (row == "accountRole") {
+    account.accountRole = ticked ? caption : QString();
+  } else if (caption == "显示") {
+    account.splitShow = ticked;
+  } else if (caption == "可用") {
+    account.splitAvailable = ticked;
+  } else if (caption == "有") {
+    account.upgradeInfo = ticked;
+  }
+  blocs().debug.updateDebugUserConfig(account);
+}
+
+DebugPrintsView::DebugPrintsView(const ScreenContext& context)
+    : Screen(context, "screens/debug/DebugPrintsView.qml") {
+  watch({&blocs().debug});
+}
+
+QVariantList DebugPrintsView::groups() const {
+  QVariantList groups;
+  for (const GroupTally& group :
+       summarisePrints(blocs().debug.state().vPrints, blocs().locations.state().groups)) {
+    QVariantList nodes;
+    for (const NodeTally& node : group.nodes) {
+      QRandomGenerator& random = *QRandomGenerator::global();
+      const QString tint = QString::asprintf("#00%02x%02x", random.bounded(256), random.bounded(256));
+      nodes.append(
+          QVariantMap{{"label", QString("%1: %2 (%3)").arg(node.id).arg(node.attempts).arg(node.share)},
+                      {"successes", node.successes},
+                      {"others", node.attempts - node.successes},
+                      {"tint", tint}});
+    }
+    groups.append(QVariantMap{{"title", group.title}, {"nodes", nodes}});
+  }
+  return groups;
+}
+
+QStringList DebugPrintsView::times() const {
+  QStringList times;
+  for (const DebugVlogModel& print : blocs().debug.state().vPrints) {
+    times.prepend(print.time ? localTime(*print.time, "yyyy-MM-dd HH:mm:ss") : QString());
+  }
+  return times;
+}
+
+void DebugPrintsView::open(int row) {
+  const auto& prints = blocs().debug.state().vPrints;
+  const qsizetype index = prints.size() - 1 - row;
+  if (!isTop() || index < 0 || index >= prints.size()) return;
+  navigator().pushPage<DebugTextView>("vlog", indentedJson(prints[index].data));
+}
+
+void DebugPrintsView::clear() { blocs().debug.clearVPrints(); }
+
+void DebugPrintsView::refresh() { root().repositories.vpn.queryCurrentStatus(); }
+
+DebugLogsView::DebugLogsView(const ScreenContext& context)
+    : Screen(context, "screens/debug/DebugLogsView.qml") {
+  watch({&blocs().debug});
+}
+
+QStringList DebugLogsView::rows() const {
+  QStringList rows;
+  for (const Log& log : blocs().debug.state().appNewLogs) {
+    rows << QString("%1.  %2").arg(rows.size() + 1).arg(log.module);
+  }
+  return rows;
+}
+
+void DebugLogsView::open(int row) {
+  const auto& logs = blocs().debug.state().appNewLogs;
+  if (!isTop() || row < 0 || row >= logs.size()) return;
+  navigator().pushPage<DebugTextView>(logs[row].category, indentedJson(logs[row].toJson()));
+}
+
+void DebugLogsView::clear() { blocs().debug.clearNewLogs(); }
+
+}  // namespace tarvikvpn

@@ -1,0 +1,118 @@
+// The tester's hidden screens. Their labels are fixed, in English and Chinese, and never translated.
+#pragma once
+
+#include <QVariantList>
+
+#include "client/tarvikvpn/models/debug_records.h"
+#include "client/tarvikvpn/routes/screen.h"
+
+namespace tarvikvpn {
+
+// The menu of the debug views, opened by the tap series on the home screen's title.
+class DebugScreen : public Screen {
+  Q_OBJECT
+
+ public:
+  explicit DebugScreen(const ScreenContext& context);
+
+  // By the row's label: "app", "api", "vpnLog", "ad", "logs" or "ostrellogs".
+  Q_INVOKABLE void open(const QString& row);
+};
+
+// A title over a text that scrolls, such as a record as indented JSON, or the engine's log once it is read.
+class DebugTextView : public Screen {
+  Q_OBJECT
+  Q_PROPERTY(QString title MEMBER title_ CONSTANT)
+  Q_PROPERTY(QString text MEMBER text_ NOTIFY changed)
+  Q_PROPERTY(bool readsCoreLog MEMBER readsCoreLog_ CONSTANT)
+
+ public:
+  DebugTextView(const ScreenContext& context, QString title, QString text, bool readsCoreLog = false);
+
+  // Reads the whole core log again: empty when there is no file, unchanged when the engine names none.
+  Q_INVOKABLE void readFile();
+
+ private:
+  QString title_;
+  QString text_;
+  bool readsCoreLog_;
+};
+
+// The app's identity, counters and start-up times, as they were when the view opened.
+class DebugAppView : public Screen {
+  Q_OBJECT
+  Q_PROPERTY(QStringList rows MEMBER rows_ CONSTANT)
+  Q_PROPERTY(bool functionDebugging READ functionDebugging NOTIFY changed)
+
+ public:
+  explicit DebugAppView(const ScreenContext& context);
+
+  bool functionDebugging() const;
+  Q_INVOKABLE void openFunctions();
+  Q_INVOKABLE void openGroups();
+
+ private:
+  QStringList rows_;
+};
+
+// The account that a tester pretends to have, applied by the next refresh while function debugging is on.
+class DebugFunctionView : public Screen {
+  Q_OBJECT
+  Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+  // Rows of {label, boxes: [{caption, ticked}]}.
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+
+ public:
+  explicit DebugFunctionView(const ScreenContext& context);
+
+  bool enabled() const;
+  QVariantList rows() const;
+
+  Q_INVOKABLE void toggleEnabled();
+  Q_INVOKABLE void setBox(const QString& row, const QString& caption, bool ticked);
+};
+
+// What the stored connection prints say about each group's nodes, and the prints themselves, newest first.
+class DebugPrintsView : public Screen {
+  Q_OBJECT
+  // Groups of {title, nodes: [{label, successes, others, tint}]}.
+  Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+  Q_PROPERTY(QStringList times READ times NOTIFY changed)
+
+ public:
+  explicit DebugPrintsView(const ScreenContext& context);
+
+  QVariantList groups() const;
+  QStringList times() const;
+
+  Q_INVOKABLE void open(int row);
+  Q_INVOKABLE void clear();
+  Q_INVOKABLE void refresh();
+};
+
+// The latency and load that the app holds for each server group, as they change.
+class DebugGroupsView : public Screen {
+  Q_OBJECT
+  Q_PROPERTY(QStringList entries READ entries NOTIFY changed)
+
+ public:
+  explicit DebugGroupsView(const ScreenContext& context);
+
+  QStringList entries() const;
+};
+
+// The log records sent to the engine's log service during this run, oldest first.
+class DebugLogsView : public Screen {
+  Q_OBJECT
+  Q_PROPERTY(QStringList rows READ rows NOTIFY changed)
+
+ public:
+  explicit DebugLogsView(const ScreenContext& context);
+
+  QStringList rows() const;
+
+  Q_INVOKABLE void open(int row);
+  Q_INVOKABLE void clear();
+};
+
+}  // namespace tarvikvpn

@@ -1,0 +1,124 @@
+#include "client/tarvikvpn/screens/debug/print_summary.h"
+
+#include <QDateTime>
+
+#include <boost/json/serialize.hpp>
+
+#include "client/common/json.h"
+#include "client/common/model_codec.h"
+#include "client/tarvikvpn/models/connect_result.h"
+#include "client/tarvikvpn/models/stats.h"
+
+namespace tarvikvpn {
+namespace {
+
+constexpr char kStartIdSeparator[] = "#@#";
+
+struct Attempt {
+  QString id;
+  bool success = false;
+};
+
+struct Record {
+  QString group;
+  QList<Attempt> attempts;
+};
+
+std::optional<Record> recordOf(const DebugVlogModel& print, const QList<api::Group>& groups) {
+  const auto stat = readJsonText<ProxyConnectorStat>(print.data);
+  if (!stat || !stat->connectResultModel) return std::nullopt;
+  const auto result = readJson<ConnectResultModel>(*stat->connectResultModel);
+  if (!result) return std::nullopt;
+  Record record;
+  const QString groupId = result->startId.value_or("").section(kStartIdSeparator, 0, 0);
+  for (const api::Group& group : groups) {
+    if (!groupId.isEmpty() && group.id == groupId) {
+      record.group = group.name;
+      break;
+    }
+  }
+  for (const Nodes& node : result->nodes.value_or(QList<Nodes>())) {
+    record.attempts.append({node.id.value_or(""), node.success.value_or(false)});
+  }
+  return record;
+}
+
+void tally(QList<NodeTally>& nodes, const Attempt& attempt) {
+  for (NodeTally& node : nodes) {
+    if (node.id != attempt.id) continue;
+    ++node.attempts;
+    node.successes += attempt.success;
+    return;
+  }
+  nodes.append({.id = attempt.id, .attempts = 1, .successes = attempt.success});
+}
+
+void indent(const json::value& value, int depth, QString& out) {
+  const QString inner(2 * (depth + 1), ' ');
+  const QString outer(2 * depth, ' ');
+  if (value.is_object()) {
+    if (value.get_object().empty()) return void(out += "{}");
+    out += "{\n";
+    bool first = true;
+    for (const auto& [key, member] : value.get_object()) {
+      if (!first) out += ",\n";
+      first = false;
+      out += inner + QString::fromStdString(json::serialize(json::value(key))) + ": ";
+      indent(member, depth + 1, out);
+    }
+    out += '\n' + outer + '}';
+  } else if (value.is_array()) {
+    if (value.get_array().empty()) return void(out += "[]");
+    out += "[\n";
+    bool first = true;
+    for (const json::value& item : value.get_array()) {
+      if (!first) out += ",\n";
+      first = false;
+      out += inner;
+      indent(item, depth + 1, out);
+    }
+    out += '\n' + outer + ']';
+  } else {
+    out += QString::fromStdString(json::serialize(value));
+  }
+}
+
+}  // namespace
+
+QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QList<api::Group>& groups) {
+  QList<GroupTally> summary;
+  QList<int> totals;
+  for (const DebugVlogModel& print : prints) {
+    const auto record = recordOf(print, groups);
+    if (!record) continue;
+    auto entry = std::ranges::find(summary, record->group, &GroupTally::title);
+    if (entry == summary.end()) {
+      summary.append({.title = record->group});
+      totals.append(0);
+      entry = summary.end() - 1;
+    }
+    for (const Attempt& attempt : record->attempts) tally(entry->nodes, attempt);
+    totals[entry - summary.begin()] += int(record->attempts.size());
+  }
+  for (qsizetype index = 0; index < summary.size(); ++index) {
+    for (NodeTally& node : summary[index].nodes) {
+      node.share = QString::number(100.0 * node.attempts / totals[index], 'f', 2) + '%';
+    }
+  }
+  return summary;
+}
+
+QString localPingTime(const std::optional<QString>& text) {
+  const QDateTime time = text ? QDateTime::fromString(*text, Qt::ISODateWithMs) : QDateTime();
+  return time.isValid() ? time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss.zzz") : QString("null");
+}
+
+QString indentedJson(const QString& text) {
+  const auto value = parseJson(text);
+  if (!value) return text;
+  QString out;
+  indent(*value, 0, out);
+  return out;
+}
+
+}  // namespace tarvikvpn
