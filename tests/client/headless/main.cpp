@@ -98,7 +98,7 @@ void obey(AppRoot& root, SystemHost& native, const QStringList& words) {
     note("status", checkStatus(root));
   } else if (words[0] == "register_send") {
     blocs.registration.setEmail(words.value(1));
-    note("register_send", blocs.registration.turnOnTime());
+    note("register_send", blocs.registration.turnOnTime(false));
   } else if (words[0] == "register") {
     note("register", registerAccount(root, words.value(1), words.value(2)));
   } else if (words[0] == "reset_send") {
