@@ -128,12 +128,14 @@ def certificate(tmp_path_factory):
 
 @pytest.fixture
 def vpn(world, corehost, cleanup):
-    """A service on the world's internet that offers one VLESS node, and the address of the censored site."""
+    """A service on the world's internet that offers one VLESS node, with its data files and the rules that name
+    them, and the address of the censored site."""
     with world.internet:
         service = cleanup.enter_context(DevService(world.SERVICE))
+        service.offer.app_config["geoFiles"] = service.files.offer_lists()
         site = f"http://{world.SITE}:{cleanup.enter_context(servers.web(host=world.SITE))}"
         clients = {"clients": [{"id": protocols.CREDENTIAL}], "decryption": "none"}
         corehost(configs.core(configs.inbound("vless", 443, clients, listen=world.NODE)))
-    config = nodes.template(nodes.vless_outbound(world.NODE, 443, protocols.CREDENTIAL))
+    config = nodes.template(nodes.vless_outbound(world.NODE, 443, protocols.CREDENTIAL), data_files=True)
     service.router.nodes = [nodes.node("only", config, site, server_address=world.NODE)]
     return service, site

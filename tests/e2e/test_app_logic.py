@@ -74,6 +74,9 @@ def test_connects_changes_location_disconnects_and_notices_the_engines_end(world
 
     with world.home, App(tmp_path / "app", service.url) as app:
         app.sign_in()
+        # The node's rules name the data files, which the app has the engine fetch once it is signed in.
+        files = tmp_path / "app/data/geo_files"
+        eventually(lambda: all((files / name).exists() for name in ("geoip.dat", "geosite.dat")))
         for group in ("frankfurt", "tokyo"):
             app.connect(group)
             assert service.requests(GET_NODES)[-1].json()["groupParam"] == group

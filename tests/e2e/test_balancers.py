@@ -1,7 +1,7 @@
 """A balancer over two nodes, fed by a health check that goes through each, leaves the one that dies."""
 
 import pytest
-from harness import assert_echoes, eventually, free_port, socks
+from harness import free_port, socks
 from harness.configs import DIRECT, core, socks_inbound
 from harness.protocols import vless
 
@@ -37,17 +37,8 @@ def test_a_balancer_moves_off_a_node_that_dies(corehost, http_server, tcp_echo, 
     )
     for name in nodes:
         client.wait_for_log(f"the outbound {name} is alive")
-    target = f"tcp:127.0.0.1:{tcp_echo}"
-
-    def serving():
-        """The node that carries a new connection."""
-        before = {name: node.log().count(target) for name, node in nodes.items()}
-        with socks.connect(entry, tcp_echo) as stream:
-            assert_echoes(stream, 1000)
-        return eventually(lambda: [name for name, node in nodes.items() if node.log().count(target) > before[name]])
-
-    dying = serving()[0]
+    dying = socks.carriers(entry, tcp_echo, nodes)[0]
     nodes.pop(dying).kill()
     client.wait_for_log(f"the outbound {dying} is dead")
     for _ in range(5):
-        assert serving() == list(nodes)
+        assert socks.carriers(entry, tcp_echo, nodes) == list(nodes)

@@ -1,13 +1,14 @@
 """Connect attempts, from the router request to traffic through the core. The adapter has tests of its own."""
 
 import json
+import re
 import socket
 import ssl
 import subprocess
 import time
 
 import pytest
-from harness import eventually, free_port
+from harness import eventually, free_port, socks
 from harness.engine import Engine
 from harness.processes import RUNNER, curl
 
@@ -193,15 +194,21 @@ def test_a_client_that_does_not_read_loses_events_alone(engine, options):
     assert stalled.next(FINISHED, lambda data: data["startId"][:3] in ("59 ", "las"))["startId"] == "last 0"
 
 
-def test_through_a_server_whose_end_changes_the_network_status(engine, service, site, options, corehost, tmp_path):
+def start_node(corehost, freedom={}, **more):
+    """A VLESS server node, and the outbound that reaches it."""
     port = free_port()
     server = corehost({
         "inbounds": [{"listen": "127.0.0.1", "port": port, "protocol": "vless",
                       "settings": {"clients": [{"id": USER}], "decryption": "none"}}],
-        "outbounds": [freedom_outbound()]})
+        "outbounds": [freedom_outbound() | {"settings": freedom}], **more})
+    return server, vless_outbound("127.0.0.1", port, USER)
+
+
+def test_through_a_server_whose_end_changes_the_network_status(engine, service, site, options, corehost, tmp_path):
+    server, outbound = start_node(corehost)
     events = engine.events()
     engine.call(START, options | {
-        "serverNode": node("n", template(vless_outbound("127.0.0.1", port, USER)), site.probes.measure_url),
+        "serverNode": node("n", template(outbound), site.probes.measure_url),
         "proxyServiceStartOptions": {"logFilePath": str(tmp_path / "core.log"),
                                      "networkStatusDetect": {"interval": 1, "checkUrls": service.probes.ping_url}}})
     result = events.next(FINISHED)
@@ -230,3 +237,44 @@ def test_a_kill_in_a_burst_of_saves_leaves_every_store_file_whole(options, tmp_p
             time.sleep(round * 0.01)
             engine.kill()
         assert {url["url"] for url in json.loads(order.read_text())} == {url["url"] for url in urls}
+
+
+def test_the_data_file_rules_send_each_destination_its_own_way(engine, service, site, options, corehost, tmp_path):
+    # Only the node knows the blocked name.
+    server, outbound = start_node(corehost, {"domainStrategy": "UseIPv4"}, dns={"hosts": {"blocked.test": "127.0.0.2"}})
+    store = tmp_path / "geo"
+    assert engine.fetch_data_files(service.files.offer_lists(), store) == {"geoip.dat": "1", "geosite.dat": "1"}
+    config = template(outbound, data_files=True)
+    assert connect(engine, options | {"assetDir": str(store), "serverNode": node("n", config)})["success"]
+
+    blocked = site.probes.ping_url.replace("127.0.0.2", "blocked.test")
+    # A private address and a private name go direct, which the node would not: it cannot reach its clients' homes.
+    direct = [site.probes.ping_url, service.probes.ping_url.replace("127.0.0.1", "localhost")]
+    assert [fetch(options, url) for url in (blocked, *direct)] == [b"pong"] * 3
+    assert re.findall(r"accepted tcp:(\S+) \[(\S+)\]", engine.log()) == [
+        (f"blocked.test:{site.port}", "proxy"), (f"127.0.0.2:{site.port}", "direct"),
+        (f"localhost:{service.port}", "direct")]
+    assert re.findall(r"accepted tcp:(\S+)", server.log()) == [f"blocked.test:{site.port}"]
+
+
+def test_a_balancer_over_two_nodes_moves_off_the_one_that_dies(engine, options, corehost, http_server, tcp_echo,
+                                                                 tmp_path):
+    nodes, outbounds = {}, []
+    for tag in ("proxy", "proxy-2"):
+        nodes[tag], outbound = start_node(corehost)
+        outbounds.append(outbound)
+    config = template(*outbounds, probe_url=f"http://127.0.0.1:{http_server}/", probe_interval="100ms")
+    core = tmp_path / "core.log"
+    assert connect(engine, options | {"serverNode": node("n", config), "proxyIps": ["127.0.0.1"], "logLevel": "info",
+                                      "proxyServiceStartOptions": {"logFilePath": str(core)}})["success"]
+
+    def logged(text):
+        eventually(lambda: text in core.read_text())
+
+    for tag in nodes:
+        logged(f"the outbound {tag} is alive")
+    dying = socks.carriers(options["socksPort"], tcp_echo, nodes)[0]
+    nodes.pop(dying).kill()
+    logged(f"the outbound {dying} is dead")
+    for _ in range(5):
+        assert socks.carriers(options["socksPort"], tcp_echo, nodes) == list(nodes)

@@ -25,6 +25,7 @@ class Internet:
         certificate = certificates.issue(programs.folder, NODES)
         with world.internet:
             self.service = programs.enter_context(DevService(World.SERVICE))
+            self.service.offer.app_config["geoFiles"] = self.service.files.offer_lists()
             self.site = f"http://{World.SITE}:{programs.enter_context(servers.web(host=World.SITE))}"
             nodes = [self._start_node(programs, certificate, address) for address in NODES]
         router = self.service.router
@@ -47,4 +48,5 @@ class Internet:
         # It leaves from its own address, so that the site can tell which node a visitor came through.
         programs.corehost(configs.core(inbound, configs.DIRECT | {"sendThrough": address}))
         outbound = protocol.outbound(NODE_PORT, tls(certificate.client_settings()), host=address)
-        return node(protocol.name, template(outbound), self.site, self.service.probes.ping_url, address)
+        config = template(outbound, data_files=True)
+        return node(protocol.name, config, self.site, self.service.probes.ping_url, address)

@@ -26,9 +26,9 @@ def main():
 
     with DevService(arguments.host, arguments.port) as service:
         probes = service.probes
-        service.router.nodes = [
-            nodes.node("dev-1", nodes.template(outbound), probes.measure_url, probes.ping_url, address)
-        ]
+        service.offer.app_config["geoFiles"] = service.files.offer_lists()
+        config = nodes.template(outbound, data_files=True)
+        service.router.nodes = [nodes.node("dev-1", config, probes.measure_url, probes.ping_url, address)]
         for stop in (signal.SIGINT, signal.SIGTERM):
             signal.signal(stop, lambda *_: service.closing.set())
         print(service.url, flush=True)

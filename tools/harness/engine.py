@@ -72,6 +72,14 @@ class Engine(Process):
         eventually(lambda: self.call("stat")["wsConns"] > clients)
         return self._streams[-1]
 
+    def fetch_data_files(self, offers, directory):
+        """Has its downloader place the offered routing data files in `directory`; gives their versions by name."""
+        self.call("geo_file_downloader_start", {"assetFilePaths": [], "storeFileDir": str(directory),
+                                                "downloadGeoFiles": offers, "downloadMaxRetry": 1,
+                                                "downloadRetryInterval": 1})
+        eventually(lambda: not self.call("stat")["geoFileDownloaderIsRunning"])
+        return {file["name"]: file["ver"] for file in self.call("geo_file_downloader_info")}
+
     def connect_node(self, service_url, **more):
         """Has it fetch nodes from the service and try them. Gives the attempt's result and the core's SOCKS port."""
         events, port = self.events(), free_port()

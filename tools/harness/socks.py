@@ -17,6 +17,15 @@ def connect(proxy_port, port, host=HOST, login=None):
     return _request(proxy_port, _CONNECT, host, port, login)[0]
 
 
+def carriers(proxy_port, echo_port, nodes):
+    """The names of the server nodes, processes by name, whose logs show one new echoed connection through the proxy."""
+    target = f"tcp:{HOST}:{echo_port}"
+    before = {name: node.log().count(target) for name, node in nodes.items()}
+    with connect(proxy_port, echo_port) as stream:
+        network.assert_echoes(stream, 1000)
+    return network.eventually(lambda: [name for name, node in nodes.items() if node.log().count(target) > before[name]])
+
+
 class UdpSession:
     """One UDP association, which lasts until `with` is left."""
 
