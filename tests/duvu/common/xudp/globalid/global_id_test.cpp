@@ -1,5 +1,8 @@
 #include "duvu/common/xudp/globalid/global_id.h"
 
+#include "duvu/common/crypto/blake3.h"
+#include "duvu/common/encoding/base64.h"
+#include "duvu/common/encoding/hex.h"
 #include "duvu/common/platform/platform.h"
 #include "tests/support/async_test.h"
 
@@ -47,6 +50,20 @@ TEST(GlobalIDDeathTest, AConfiguredKeyThatIsNot32BytesEndsTheProcess) {
         LoadSettings();
       },
       testing::ExitedWithCode(EXIT_FAILURE), "BaseKey must be 32 bytes\\): +len 31");
+}
+
+TEST(GlobalIDDeathTest, AConfiguredKeyIsTheOneEveryProcessUses) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Bytes key(32, 7);
+  GlobalID expected{};
+  crypto::Blake3Keyed(expected, key, AsBytes("udp:10.0.0.1:1000"));
+  EXPECT_EXIT(
+      {
+        platform::OverrideEnv("duvu.xudp.basekey", encoding::EncodeBase64(key, encoding::Base64::kRawUrl));
+        std::fputs(encoding::EncodeHex(GetGlobalID(Flow("socks", Udp(1000)))).c_str(), stderr);
+        std::_Exit(EXIT_SUCCESS);
+      },
+      testing::ExitedWithCode(EXIT_SUCCESS), "^" + encoding::EncodeHex(expected) + "$");
 }
 
 }  // namespace
