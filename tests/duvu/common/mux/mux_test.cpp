@@ -166,6 +166,22 @@ CO_TEST(MuxSessions, AClosedTableClosesTheSessionsThatItRefuses) {
   EXPECT_EQ(sessions.Size(), 0u);
 }
 
+Task<Result<>> Forever() {
+  CO_TRY(co_await Sleep(24h));
+  co_return {};
+}
+
+CO_TEST(MuxSessions, NewIDsSkipThoseInUse) {
+  SessionManager sessions(NewLinkPair().Inbound);
+  EXPECT_EQ(sessions.NextID(), 1);
+  for (const uint16_t id : {2, 3}) {
+    sessions.Add(std::make_shared<Session>(id, NewLinkPair().Inbound, protocol::TransferType::Stream),
+                 Forever());
+  }
+  EXPECT_EQ(sessions.NextID(), 4);
+  co_return;
+}
+
 CO_TEST_F(MuxServer, AFlowMovesToANewConnectionAndExpiresWithoutOne) {
   const std::string open = "0014 0000 0101 02 0035 01 01020304 0102030405060708 0001";
   const Link first = Connect(), second = Connect();
