@@ -82,6 +82,16 @@ def test_a_chained_outbound_keeps_its_tls(corehost, certificate, tcp_echo, chain
     middle.wait_for_log(f"accepted tcp:{HOST}:{exit}")
 
 
+def test_the_direct_outbound_reads_through_its_own_tls(corehost, certificate, https_server):
+    port = free_port()
+    stream = {"security": "tls", "tlsSettings": certificate.client_settings()}
+    corehost(core(socks_inbound(port), {**DIRECT, "streamSettings": stream}))
+    with socks.connect(port, https_server) as stream:
+        stream.sendall(b"GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+        answer = read_all(stream)
+    assert answer.startswith(b"HTTP/1.1 200") and answer.endswith(b"\r\n\r\nhello")
+
+
 def test_sends_from_the_configured_address(corehost, tcp_server):
     port = free_port()
     target = tcp_server(lambda stream: stream.sendall(stream.getpeername()[0].encode()))

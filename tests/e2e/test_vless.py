@@ -99,3 +99,16 @@ def test_the_server_understands_a_request_written_by_hand(corehost, udp_echo):
     with connect(port) as stream:
         stream.sendall(header + b"\0\4ping")
         assert read_exactly(stream, 8) == b"\0\0\0\4ping"
+
+
+@pytest.mark.parametrize("fallbacks, answer", [([], b""), (True, b"hello")], ids=["alone", "with fallback"])
+def test_a_client_silent_past_the_handshake_time(corehost, tcp_server, fallbacks, answer):
+    # The fallback greets first, so only a client that was handed to it hears anything.
+    if fallbacks:
+        fallbacks = [{"dest": tcp_server(lambda stream: stream.sendall(b"hello"))}]
+    port = free_port()
+    policy = {"levels": {"0": {"handshake": 1}}}
+    corehost(core(vless().inbound(port, fallbacks=fallbacks), policy=policy))
+    with connect(port) as stream:
+        stream.settimeout(10)
+        assert stream.recv(100) == answer

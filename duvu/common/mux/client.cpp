@@ -90,6 +90,7 @@ Result<> Dispatch(WorkerPicker& picker, const Context& ctx, const transport::Lin
 }
 
 Result<ClientWorker*> ClientManager::PickAvailable() {
+  if (closed_) return Fail("mux client is closed");
   if (const auto found = std::ranges::find(workers_, false, &ClientWorker::IsFull); found != workers_.end()) {
     // Moving it to the back spreads the sessions over the workers.
     std::swap(*found, workers_.back());
@@ -110,6 +111,14 @@ Task<> ClientManager::Carry(transport::Link link) {
   // The worker delivers the frames that have arrived, and closes when it meets this end.
   link.Writer->Close();
   link.Reader->Interrupt();
+}
+
+void ClientManager::Close() {
+  closed_ = true;
+  cleanup_.Close();
+  connections_.Abort();
+  // Their sessions end with them.
+  workers_.clear();
 }
 
 Result<> ClientManager::Cleanup() {

@@ -51,8 +51,8 @@ class WorkerPicker {
 // Places the link on one of the picker's workers. After success it belongs to its session.
 Result<> Dispatch(WorkerPicker& picker, const Context& ctx, const transport::Link& link);
 
-// The multiplexed connections of one outbound: it opens another whenever all are full. Destroying it ends
-// them.
+// The multiplexed connections of one outbound: it opens another whenever all are full. Closing or destroying
+// it ends them.
 class ClientManager final : private WorkerPicker {
  public:
   // Carries a link to MarkerDestination() through the outbound's protocol, until the connection ends.
@@ -65,6 +65,9 @@ class ClientManager final : private WorkerPicker {
     return mux::Dispatch(*this, ctx, link);
   }
 
+  // Ends every connection and session at once; later links are refused.
+  void Close();
+
  private:
   Result<ClientWorker*> PickAvailable() override;
   Task<> Carry(transport::Link link);
@@ -72,6 +75,7 @@ class ClientManager final : private WorkerPicker {
 
   const Carrier carrier_;
   const ClientStrategy strategy_;
+  bool closed_ = false;
   std::vector<std::unique_ptr<ClientWorker>> workers_;
   task::Periodic cleanup_{30s, [this] { return Cleanup(); }};
   // Not the workers' own, so that a closed worker's last frames still go out.

@@ -92,6 +92,7 @@ Task<Result<>> Handler::CarryMultiplexed(transport::Link link) {
 }
 
 Result<> Handler::Close() {
+  if (multiplexer_) multiplexer_->Close();
   multiplexer_.reset();
   if (!std::exchange(closed_, true) && proxy_) proxy_->Close();
   stream_dialer_.reset();

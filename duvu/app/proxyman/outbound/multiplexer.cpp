@@ -39,4 +39,9 @@ Result<bool> Multiplexer::Dispatch(const Context& ctx, const transport::Link& li
   return true;
 }
 
+void Multiplexer::Close() {
+  if (mux_) mux_->Close();
+  if (xudp_) xudp_->Close();
+}
+
 }  // namespace duvu::app::proxyman::outbound

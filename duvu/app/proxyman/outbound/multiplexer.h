@@ -15,6 +15,8 @@ class Multiplexer {
 
   // Tells whether the link has become a session. If not, it needs a connection of its own.
   Result<bool> Dispatch(const Context& ctx, const transport::Link& link);
+  // Ends the multiplexed connections and their sessions.
+  void Close();
 
  private:
   mux::ClientManager* ManagerFor(net::Network network);

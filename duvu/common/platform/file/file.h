@@ -17,7 +17,7 @@ using File = std::unique_ptr<std::FILE, CloseFile>;
 // Write empties the file first. Write and Append create it when it is missing.
 enum class FileMode { Read, Write, Append };
 
-// Who may read a file that is created. On Windows the folder's access rules decide.
+// Who may read a file that is written. Owner-only also takes the others' access to a file that exists.
 enum class FileAccess { Everyone, OwnerOnly };
 
 // The error reads "open PATH > reason", and its cause has the system's code.

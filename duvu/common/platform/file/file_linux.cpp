@@ -17,8 +17,8 @@ Result<File> OpenFile(const std::string& path, FileMode mode, FileAccess access)
   const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC, secret ? 0600 : 0644);
   if (descriptor < 0) return failure(errno);
   File file(::fdopen(descriptor, read ? "r" : "w"));
-  // A secret must not land in an older file that others can read.
-  if (secret && mode == FileMode::Write && ::fchmod(descriptor, 0600) != 0) return failure(errno);
+  // A secret must not land in an older file that others can read, whether it empties it or adds to it.
+  if (secret && !read && ::fchmod(descriptor, 0600) != 0) return failure(errno);
   return file;
 }
 

@@ -136,6 +136,52 @@ CO_TEST_F(MuxServer, ABadFrameEndsTheConnectionBeforeItsPayloadIsReadAsFrames) {
   }
 }
 
+CO_TEST_F(MuxServer, ASessionThatTakesNoMoreDataEndsAloneAndItsDataIsNotReadAsFrames) {
+  const Link client = Connect();
+  co_await Send(client, "000c 0001 0100 01 0001 01 01020304  000c 0002 0100 01 0002 01 01020304");
+  CO_ASSERT(targets.size() == 2);
+  targets[0].Reader->Interrupt();
+  // Read as a frame, the first session's data would open a session to port 7.
+  co_await Send(client, "0004 0001 0201 000e 000c 0003 0100 01 0007 01 01020304  0004 0002 0201 0001 bb");
+  EXPECT_EQ(co_await Pending(targets[1]), "bb");
+  EXPECT_EQ(targets.size(), 2u);
+  EXPECT_THAT(co_await Pending(client), testing::StartsWith("0004000103"));
+  co_await Send(targets[1], "cc");
+  EXPECT_EQ(co_await Pending(client), "0004000202010001cc");
+}
+
+Task<Result<>> Flag(bool& ran) {
+  ran = true;
+  co_return {};
+}
+
+CO_TEST(MuxSessions, AClosedTableClosesTheSessionsThatItRefuses) {
+  SessionManager sessions(NewLinkPair().Inbound);
+  sessions.Close();
+  auto [ours, theirs] = NewLinkPair();
+  bool sent = false;
+  sessions.Add(std::make_shared<Session>(1, ours, protocol::TransferType::Stream), Flag(sent));
+  EXPECT_EQ(co_await Pending(theirs), "EOF");
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(sessions.Size(), 0u);
+}
+
+Task<Result<>> Forever() {
+  CO_TRY(co_await Sleep(24h));
+  co_return {};
+}
+
+CO_TEST(MuxSessions, NewIDsSkipThoseInUse) {
+  SessionManager sessions(NewLinkPair().Inbound);
+  EXPECT_EQ(sessions.NextID(), 1);
+  for (const uint16_t id : {2, 3}) {
+    sessions.Add(std::make_shared<Session>(id, NewLinkPair().Inbound, protocol::TransferType::Stream),
+                 Forever());
+  }
+  EXPECT_EQ(sessions.NextID(), 4);
+  co_return;
+}
+
 CO_TEST_F(MuxServer, AFlowMovesToANewConnectionAndExpiresWithoutOne) {
   const std::string open = "0014 0000 0101 02 0035 01 01020304 0102030405060708 0001";
   const Link first = Connect(), second = Connect();
@@ -193,6 +239,22 @@ CO_TEST_F(MuxClient, DeliversTheFramesThatArrivedBeforeItsConnectionEnded) {
   co_await Send(connections.at(0), "0004 0001 0201 0002 aabb");
   EXPECT_EQ(co_await Pending(local), "aabb");
   EXPECT_EQ(co_await Pending(local), "EOF");
+}
+
+CO_TEST_F(MuxClient, ClosingEndsItsConnectionsAndSessionsAndRefusesMore) {
+  const Link local = Open();
+  co_await Send(local, "aa");
+  co_await AdvanceClock(100ms);
+  CO_ASSERT(connections.size() == 1);
+  manager.Close();
+  EXPECT_EQ(co_await Pending(local), "EOF");
+  EXPECT_EQ(FromHex(co_await Pending(connections[0])), FromHex("000c 0001 0101 01 01bb 01 01020304 0001 aa"));
+  EXPECT_EQ(co_await Pending(connections[0]), "EOF");
+  auto [unused, session] = NewLinkPair();
+  EXPECT_THAT(
+      ErrorText(manager.Dispatch(
+          {.Outbound = std::make_shared<session::Outbound>(session::Outbound{.Target = Tcp(443)})}, session)),
+      HasSubstr("mux client is closed"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "duvu/common/xudp/xudp.h"
 #include "duvu/proxy/vision/reader.h"
 #include "duvu/proxy/vision/writer.h"
 #include "tests/support/async_test.h"
@@ -85,6 +86,28 @@ CO_TEST(VisionReader, AnEndInsideAFrameIsNoCleanEnd) {
     EXPECT_EQ(co_await Unpad(outer), size == 0               ? "whole"
                                      : size == second.size() ? "wholecut"
                                                              : "unexpected EOF");
+  }
+}
+
+// A peer may end the padding of an XUDP stream with command 2 although we never do; the datagrams read above
+// the switch must stay whole.
+CO_TEST(VisionReader, SwitchesUnderneathTheXUDPReader) {
+  const auto keep = [](std::string data) { return "\0\4\0\0\2\1"s + Uint16(data.size()) + data; };
+  const std::string straddling = keep("two");
+  for (size_t cut = 0; cut <= straddling.size(); ++cut) {
+    Outer outer;
+    outer.in.pieces = {kID + Frame(0, keep("one"), 3) + Frame(2, straddling.substr(0, cut), 4),
+                       straddling.substr(cut) + keep("three")};
+    TrafficState state{.UserUUID = kUser};
+    VisionReader vision(outer.in, state, &outer);
+    buf::BufferedReader frames(vision);
+    xudp::PacketReader datagrams(frames);
+    std::vector<std::string> got;
+    Result<buf::MultiBuffer> datagram;
+    while ((datagram = co_await datagrams.ReadMultiBuffer())) got.push_back(datagram->String());
+    EXPECT_EQ(datagram.error(), ErrEOF) << cut;
+    EXPECT_THAT(got, testing::ElementsAre("one", "two", "three")) << cut;
+    EXPECT_EQ(outer.unread_at_switch, 1u) << cut;
   }
 }
 

@@ -99,8 +99,9 @@ void AddPresetNames(Table& table, const Fingerprint& random) {
 }
 
 void AddFurtherNames(Table& table) {
-  // Not a browser: empty lists leave the library's own choice.
-  Add(table, {}, {"hellogolang"});
+  // Not a browser: empty lists leave the library's own choice. The protocols are those a client offers
+  // when nothing else names any.
+  Add(table, {.alpn = {"h2", "http/1.1"}}, {"hellogolang"});
   Add(table, Randomized(true), {"hellorandomized", "hellorandomizedalpn"});
   Add(table, Randomized(false), {"hellorandomizednoalpn"});
   Add(table, Firefox(),

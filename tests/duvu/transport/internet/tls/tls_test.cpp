@@ -65,6 +65,16 @@ TEST(Settings, TheRecordsProtocolsComeBeforeTheTransports) {
   EXPECT_THAT(NextProtocols(config, {"http/1.1"}), testing::ElementsAre("http/1.1"));
   config.add_next_protocol("own");
   EXPECT_THAT(NextProtocols(config, {"http/1.1"}), testing::ElementsAre("own"));
+
+  const std::pair<const char*, std::vector<std::string>> kByFingerprint[] = {
+      {"hellogolang", {"h2", "http/1.1"}},
+      {"hellorandomizednoalpn", {}},
+  };
+  for (const auto& [name, expected] : kByFingerprint) {
+    Config plain;
+    plain.set_fingerprint(name);
+    EXPECT_EQ(NextProtocols(plain), expected) << name;
+  }
 }
 
 TEST(CertificateStore, PicksByNameAndFallsBackUnlessToldToReject) {
