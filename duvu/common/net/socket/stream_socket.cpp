@@ -1,7 +1,5 @@
 #include "duvu/common/net/socket/stream_socket.h"
 
-#include <boost/asio/ip/tcp.hpp>
-
 #include "duvu/common/async/cancel.h"
 #include "duvu/common/platform/platform.h"
 
@@ -25,7 +23,6 @@ StreamSocket::StreamSocket(Socket socket, Destination remote)
     : socket_(std::move(socket)), remote_(std::move(remote)) {
   boost::system::error_code ignored;
   socket_.non_blocking(true, ignored);
-  if (remote_.Network == Network::TCP) socket_.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
   local_ = FromStreamEndpoint(socket_.local_endpoint(ignored));
 }
 
