@@ -3,7 +3,9 @@
 import socket
 
 import pytest
-from harness import HOST, assert_echoes, connect, free_port, is_cut_off, read_all, socks
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+from harness import HOST, assert_echoes, connect, eventually, free_port, is_cut_off, read_all, socks
 from harness.configs import BLOCK, DIRECT, core, forwarding_inbound, inbound, socks_inbound, socks_outbound
 from harness.processes import curl
 from harness.servers import page
@@ -45,6 +47,10 @@ def test_with_a_password_datagrams_need_an_open_login(corehost, udp_echo):
         stranger.bind(("127.0.0.2", 0))
         stranger.sendto(b"\0\0\0" + socks.encode_address(HOST, udp_echo) + b"ping", (HOST, port))
         host.wait_for_log("dropping a datagram from udp:127.0.0.2")
+        # The login lasts as long as its connection.
+        session.end_login()
+        own = "dropping a datagram from udp:%s:%d" % session.socket.getsockname()
+        eventually(lambda: session.send(b"ping", udp_echo) or own in host.log())
 
 
 def test_the_outbound_works_against_dante(corehost, programs, tcp_echo, udp_server):
@@ -94,6 +100,40 @@ def test_a_sniffed_name_steers_routing(corehost, certificate, http_server, https
     assert curl(*options, "--resolve", f"a.example.com:{site}:{HOST}", f"{scheme}://a.example.com:{site}/") == b"hello"
     with pytest.raises(AssertionError):
         curl(*options, f"{scheme}://{HOST}:{site}/")
+
+
+def quic_initial(name):
+    """A client's first QUIC packet, naming `name`, protected with the keys that RFC 9001, appendix A, publishes."""
+
+    def prefixed(data):
+        return len(data).to_bytes(2, "big") + data
+
+    server_name = b"\0\0" + prefixed(prefixed(b"\0" + prefixed(name.encode())))
+    body = b"\3\3" + bytes(32) + b"\0" + prefixed(b"\x13\1") + b"\1\0" + prefixed(server_name)
+    hello = b"\1" + len(body).to_bytes(3, "big") + body
+    frames = b"\6\0" + (0x4000 | len(hello)).to_bytes(2, "big") + hello + bytes(32)
+    header = bytes.fromhex("c000000001088394c8f03e5157080000") + (0x4000 | (1 + len(frames) + 16)).to_bytes(2, "big")
+    header += b"\0"
+    sealed = AESGCM(bytes.fromhex("1f369613dd76d5467730efcbe3b1a22d")).encrypt(
+        bytes.fromhex("fa044b2f42a3fd3b46fb255c"), frames, header
+    )
+    hp = Cipher(algorithms.AES(bytes.fromhex("9f50449e04a0e810283a1e9933adedd2")), modes.ECB()).encryptor()
+    mask = hp.update(sealed[3:19])
+    return bytes([header[0] ^ (mask[0] & 0x0F)]) + header[1:-1] + bytes([header[-1] ^ mask[1]]) + sealed
+
+
+def test_a_sniffed_quic_name_steers_routing(corehost, udp_echo):
+    port = free_port()
+    sniffing = {"enabled": True, "destOverride": ["quic"], "routeOnly": True}
+    routing = rules({"domain": ["domain:example.com"], "outboundTag": "direct"})
+    host = corehost(core(socks_inbound(port, sniffing=sniffing), BLOCK, DIRECT, routing=routing))
+    initial = quic_initial("q.example.com")
+    with socks.UdpSession(port) as session:
+        assert session.exchange(initial, udp_echo) == initial
+    host.wait_for_log(f"accepted udp:{HOST}:{udp_echo} [direct]")
+    with socks.UdpSession(port) as session:
+        session.send(quic_initial("q.example.net"), udp_echo)
+        host.wait_for_log(f"accepted udp:{HOST}:{udp_echo} [block]")
 
 
 def test_the_blackhole_can_answer_forbidden(corehost):

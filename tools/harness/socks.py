@@ -42,6 +42,10 @@ class UdpSession:
         self.socket.close()
         self._control.close()
 
+    def end_login(self):
+        """Closes the TCP connection that holds the association open, leaving the UDP socket."""
+        self._control.close()
+
     def send(self, payload, port, host=HOST):
         self.socket.send(b"\0\0\0" + encode_address(host, port) + payload)
 

@@ -16,7 +16,8 @@ class Buffer {
  public:
   // Empty, with room for kSize bytes.
   Buffer() : block_(kSize) {}
-  // A copy of at most kSize bytes.
+  // A copy of bytes that fit one buffer. More than kSize is a broken contract, so a caller with outside input
+  // checks its size first or uses MultiBuffer::FromBytes.
   static Buffer FromBytes(ByteView bytes);
 
   Buffer(Buffer&& other) noexcept { *this = std::move(other); }

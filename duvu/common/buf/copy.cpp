@@ -16,7 +16,7 @@ std::error_code WriteSide() {
 Task<Result<>> Copy(Reader& reader, Writer& writer, CopyOptions options) {
   for (;;) {
     auto data = co_await reader.ReadMultiBuffer();
-    if (!data && data.error().Is(ErrEOF)) co_return {};
+    if (!data && data.error() == ErrEOF) co_return {};
     // A reader may fail with the write error of a copy of its own, which is not ours.
     if (!data) co_return IsWriteError(data.error()) ? *data.error().Unwrap() : data.error();
 

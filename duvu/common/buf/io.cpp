@@ -26,7 +26,8 @@ Task<Result<MultiBuffer>> ReadFrom(Reader& reader) {
   MultiBuffer all;
   for (;;) {
     auto data = co_await reader.ReadMultiBuffer();
-    if (!data && data.error().Is(ErrEOF)) co_return all;
+    // Only the clean end itself: an error that merely has it as a cause is a cut.
+    if (!data && data.error() == ErrEOF) co_return all;
     if (!data) co_return data.error();
     for (const Buffer& buffer : *data) all.MergeBytes(buffer.Bytes());
   }

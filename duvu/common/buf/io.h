@@ -16,7 +16,7 @@ class Reader {
   virtual ~Reader() = default;
 
   // Data or an error, never both: an error that follows data is the result of the next read. The clean end is
-  // ErrEOF.
+  // ErrEOF itself; an error that wraps it is not one.
   virtual Task<Result<MultiBuffer>> ReadMultiBuffer() = 0;
 
   // Fails with ReadTimeoutError when nothing comes in time, and with NotTimeoutReaderError on a reader that
@@ -46,7 +46,7 @@ class Writer {
 // Accepts everything and keeps nothing.
 Writer& DiscardingWriter();
 
-// Everything up to the clean end of the stream.
+// Everything up to the clean end of the stream. Any other error, even one caused by an end, fails them.
 Task<Result<MultiBuffer>> ReadFrom(Reader& reader);
 Task<Result<Bytes>> ReadAllToBytes(Reader& reader);
 

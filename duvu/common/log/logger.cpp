@@ -14,11 +14,11 @@ namespace duvu::log {
 namespace {
 
 constexpr size_t kQueueLength = 16;
-constexpr std::chrono::seconds kIdleTime{60};
 
 class GeneralLogger final : public Handler {
  public:
-  explicit GeneralLogger(WriterCreator creator) : creator_(std::move(creator)) {}
+  GeneralLogger(WriterCreator creator, std::chrono::milliseconds idle)
+      : creator_(std::move(creator)), idle_(idle) {}
 
   ~GeneralLogger() override {
     {
@@ -30,30 +30,48 @@ class GeneralLogger final : public Handler {
   }
 
   void Handle(const Message& message) override {
-    const std::lock_guard lock(mutex_);
-    if (lines_.size() < kQueueLength) lines_.push_back(message.String() + "\r\n");
-    changed_.notify_one();
-    if (std::exchange(running_, true)) return;
-    if (thread_.joinable()) thread_.join();
-    thread_ = std::thread([this] { Run(); });
+    std::thread finished;
+    {
+      const std::lock_guard lock(mutex_);
+      if (lines_.size() < kQueueLength) lines_.push_back(message.String() + "\r\n");
+      changed_.notify_one();
+      if (std::exchange(running_, true)) return;
+      finished = std::exchange(thread_, std::thread([this] { Run(); }));
+    }
+    // That thread has closed its writer and only has to end, so this does not wait for the file.
+    if (finished.joinable()) finished.join();
   }
 
  private:
   void Run() {
+    while (WriteUntilIdle()) {
+      const std::lock_guard lock(mutex_);
+      // A line that came while the writer closed is not left behind.
+      if (lines_.empty()) break;
+    }
+    const std::lock_guard lock(mutex_);
+    running_ = false;
+  }
+
+  // Whether there was a writer. It is closed on return.
+  bool WriteUntilIdle() {
     const std::unique_ptr<Writer> writer = creator_();
+    if (!writer) return false;
     std::unique_lock lock(mutex_);
-    while (writer) {
-      changed_.wait_for(lock, kIdleTime, [this] { return closing_ || !lines_.empty(); });
+    for (;;) {
+      changed_.wait_for(lock, idle_, [this] { return closing_ || !lines_.empty(); });
       if (lines_.empty()) break;
       const auto lines = std::exchange(lines_, {});
       lock.unlock();
       for (const std::string& line : lines) writer->Write(line);
       lock.lock();
     }
-    running_ = false;
+    lock.unlock();
+    return true;
   }
 
   const WriterCreator creator_;
+  const std::chrono::milliseconds idle_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::string> lines_;
@@ -84,8 +102,8 @@ Result<platform::File> OpenLog(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<Handler> NewLogger(WriterCreator creator) {
-  return std::make_shared<GeneralLogger>(std::move(creator));
+std::shared_ptr<Handler> NewLogger(WriterCreator creator, std::chrono::milliseconds idle) {
+  return std::make_shared<GeneralLogger>(std::move(creator), idle);
 }
 
 WriterCreator CreateStdoutLogWriter() {

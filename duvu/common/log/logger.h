@@ -1,6 +1,7 @@
 // A handler that writes lines from a thread of its own, so that a slow file never stalls traffic.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,8 +22,9 @@ class Writer {
 using WriterCreator = std::function<std::unique_ptr<Writer>()>;
 
 // The logger queues up to 16 lines and drops further ones. Its thread and its writer exist only while lines
-// keep coming. Destroying it writes what is queued.
-std::shared_ptr<Handler> NewLogger(WriterCreator creator);
+// keep coming, and end after `idle` without one. Destroying it writes what is queued.
+std::shared_ptr<Handler> NewLogger(WriterCreator creator,
+                                   std::chrono::milliseconds idle = std::chrono::minutes(1));
 
 // Both put the local time in front of each line. The file is created for its owner only.
 WriterCreator CreateStdoutLogWriter();

@@ -72,7 +72,7 @@ Result<internet::SocketConfig> SocketConfig::Build() const {
   config.set_tcp_congestion(tcp_congestion);
   config.set_tcp_window_clamp(tcp_window_clamp);
   config.set_tcp_max_seg(tcp_max_seg);
-  config.set_tcp_no_delay(tcp_no_delay);
+  if (tcp_no_delay) config.set_tcp_no_delay(*tcp_no_delay);
   config.set_tcp_user_timeout(tcp_user_timeout);
   config.set_v6only(v6only);
   config.set_interface_name(interface_name);

@@ -20,7 +20,7 @@ struct SocketConfig {
   std::string tcp_congestion;
   int32_t tcp_window_clamp = 0;
   int32_t tcp_max_seg = 0;
-  bool tcp_no_delay = false;
+  std::optional<bool> tcp_no_delay;
   int32_t tcp_user_timeout = 0;
   bool v6only = false;
   std::string interface_name;

@@ -51,7 +51,7 @@ class DokodemoDoor final : public Inbound {
     if (network == net::Network::UDP && redirected) {
       // The answers would have to come from an address that is not ours.
       link.Interrupt();
-      co_return Error("fake: !linux");
+      co_return Fail("fake: !linux");
     }
 
     signal::ActivityTimer timer(policy.Timeouts.ConnectionIdle);

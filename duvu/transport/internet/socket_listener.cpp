@@ -50,10 +50,11 @@ Task<Result<>> ReadProxyHeader(net::ConnectionPtr connection, const YieldConnect
 
 Result<ListenerPtr> Bind(const net::Destination& local, const SocketConfig* settings) {
   const net::PrepareSocket prepare = SocketOptions(settings, SocketRole::Listening);
-  auto listener = net::Listen(local, prepare);
+  const bool multipath = settings && settings->tcp_mptcp();
+  auto listener = net::Listen(local, prepare, multipath);
   if (!listener && local.Address == net::kAnyIPv6 &&
       listener.error().Code() == std::errc::address_family_not_supported) {
-    return net::Listen(net::TCPDestination(net::kAnyIP, local.Port), prepare);
+    return net::Listen(net::TCPDestination(net::kAnyIP, local.Port), prepare, multipath);
   }
   if (listener && local.Network == net::Network::UNIX && !local.NetAddr().starts_with('@')) {
     return std::make_unique<UnlinkingListener>(std::move(*listener), local.NetAddr());

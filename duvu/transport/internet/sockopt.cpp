@@ -32,6 +32,7 @@ void TuneTcp(net::SocketHandle socket, const SocketConfig& settings, SocketRole 
   set_if_positive(SocketOption::WindowClamp, settings.tcp_window_clamp(), "tcpWindowClamp");
   set_if_positive(SocketOption::UserTimeout, settings.tcp_user_timeout(), "tcpUserTimeout");
   set_if_positive(SocketOption::MaxSegment, settings.tcp_max_seg(), "tcpMaxSeg");
+  if (settings.has_tcp_no_delay()) set(SocketOption::NoDelay, settings.tcp_no_delay(), "tcpNoDelay");
   if (!settings.tcp_congestion().empty()) {
     WarnOnFailure(SetCongestionControl(socket, settings.tcp_congestion()), "tcpCongestion");
   }

@@ -38,6 +38,8 @@ Result<> SetOption(net::SocketHandle socket, SocketOption option, int value) {
       return set(IPPROTO_TCP, TCP_USER_TIMEOUT);
     case SocketOption::MaxSegment:
       return set(IPPROTO_TCP, TCP_MAXSEG);
+    case SocketOption::NoDelay:
+      return set(IPPROTO_TCP, TCP_NODELAY);
   }
   std::unreachable();
 }

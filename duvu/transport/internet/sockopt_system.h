@@ -16,6 +16,7 @@ enum class SocketOption {
   WindowClamp,
   UserTimeout,
   MaxSegment,
+  NoDelay,
 };
 
 // Each succeeds, doing nothing, where the system has no such option.

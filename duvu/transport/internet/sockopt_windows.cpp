@@ -39,6 +39,8 @@ Result<> SetOption(net::SocketHandle socket, SocketOption option, int value) {
     case SocketOption::FastOpenConnect:
     case SocketOption::FastOpenListen:
       return Set(socket, IPPROTO_TCP, kTcpFastOpen, 1);
+    case SocketOption::NoDelay:
+      return Set(socket, IPPROTO_TCP, TCP_NODELAY, value);
     case SocketOption::Mark:
     case SocketOption::WindowClamp:
     case SocketOption::UserTimeout:

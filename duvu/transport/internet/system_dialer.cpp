@@ -79,7 +79,9 @@ Task<Result<net::ConnectionPtr>> DefaultSystemDialer::Dial(Context ctx, std::opt
   };
   co_return co_await WithTimeout(
       kConnectTimeout,
-      net::Connect(std::move(destination), {.Source = std::move(source), .Prepare = prepare}));
+      net::Connect(
+          std::move(destination),
+          {.Source = std::move(source), .Prepare = prepare, .Multipath = settings && settings->tcp_mptcp()}));
 }
 
 void DefaultSystemDialer::Control(const Context& ctx, net::SocketHandle socket,

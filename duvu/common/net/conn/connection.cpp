@@ -11,12 +11,22 @@ class ReadAheadConnection final : public ConnectionLayer {
       : ConnectionLayer(std::move(inner)), reader_(*inner_, std::move(read_ahead)) {}
 
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override { return reader_.ReadMultiBuffer(); }
+  Task<Result<>> WriteMultiBufferCounted(buf::MultiBuffer data, size_t& accepted) override {
+    return inner_->WriteMultiBufferCounted(std::move(data), accepted);
+  }
 
  private:
   buf::BufferedReader reader_;
 };
 
 }  // namespace
+
+Task<Result<>> Connection::WriteMultiBufferCounted(buf::MultiBuffer data, size_t& accepted) {
+  const size_t size = data.Len();
+  CO_TRY(co_await WriteMultiBuffer(std::move(data)));
+  accepted += size;
+  co_return {};
+}
 
 ConnectionPtr WithReadAhead(ConnectionPtr connection, buf::MultiBuffer read_ahead) {
   if (read_ahead.IsEmpty()) return connection;

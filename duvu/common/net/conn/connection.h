@@ -28,6 +28,10 @@ class Connection : public buf::Reader, public buf::Writer {
 
   // The connection that this one is a layer on, if any.
   virtual Connection* Inner() { return nullptr; }
+
+  // WriteMultiBuffer that also adds to `accepted` the bytes taken, when the write fails partway too. A layer
+  // that cannot tell how much of a failed write went out counts it as nothing.
+  virtual Task<Result<>> WriteMultiBufferCounted(buf::MultiBuffer data, size_t& accepted);
 };
 
 using ConnectionPtr = std::unique_ptr<Connection>;

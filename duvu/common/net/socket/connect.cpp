@@ -16,7 +16,7 @@ constexpr Duration kHeadStart = 300ms;
 Task<Result<ConnectionPtr>> ConnectOne(Destination peer, const ConnectOptions& options) {
   const StreamEndpoint endpoint = CO_TRY(ToStreamEndpoint(peer));
   StreamSocket::Socket socket(IoContext());
-  CO_TRY(OpenSocket(socket, endpoint.protocol(), peer, options.Prepare));
+  CO_TRY(OpenSocket(socket, endpoint.protocol(), peer, options.Prepare, options.Multipath));
   if (options.Source && peer.Network == Network::TCP && !options.Source->IsUnspecified()) {
     const StreamEndpoint source = CO_TRY(ToStreamEndpoint(TCPDestination(*options.Source, 0)));
     if (boost::system::error_code failure; socket.bind(source, failure)) co_return SocketError(failure);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include "duvu/common/net/socket/endpoint.h"
@@ -6,6 +7,8 @@
 namespace duvu::net {
 
 void KeepFromChildren(SocketHandle socket) { ::fcntl(static_cast<int>(socket), F_SETFD, FD_CLOEXEC); }
+
+int MultipathProtocol() { return IPPROTO_MPTCP; }
 
 void AllowRebinding(SocketHandle socket) {
   const int on = 1;

@@ -1,4 +1,5 @@
 #include <boost/asio/basic_socket_acceptor.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 #include "duvu/common/async/asio.h"
 #include "duvu/common/log/log.h"
@@ -11,9 +12,9 @@ constexpr Duration kPauseAfterFailure = 200ms;
 
 class StreamListener final : public Listener {
  public:
-  Result<> Open(const Destination& local, const PrepareSocket& prepare) {
+  Result<> Open(const Destination& local, const PrepareSocket& prepare, bool multipath) {
     const StreamEndpoint endpoint = TRY(ToStreamEndpoint(local));
-    TRY(OpenSocket(acceptor_, endpoint.protocol(), local, prepare));
+    TRY(OpenSocket(acceptor_, endpoint.protocol(), local, prepare, multipath));
     AllowRebinding(static_cast<SocketHandle>(acceptor_.native_handle()));
     boost::system::error_code failure;
     if (acceptor_.bind(endpoint, failure) || acceptor_.listen(Acceptor::max_listen_connections, failure)) {
@@ -36,6 +37,7 @@ class StreamListener final : public Listener {
       const auto accepted = std::move(next_);
       const boost::system::error_code failure = *accepted->outcome;
       if (!failure) {
+        InheritNoDelay(accepted->socket);
         co_return std::make_unique<StreamSocket>(std::move(accepted->socket),
                                                  FromStreamEndpoint(accepted->peer));
       } else if (failure != boost::asio::error::connection_aborted) {
@@ -54,6 +56,15 @@ class StreamListener final : public Listener {
   }
 
  private:
+  // Not every system passes the listener's choice on to the sockets that it accepts.
+  void InheritNoDelay(StreamSocket::Socket& accepted) const {
+    if (local_.Network != Network::TCP) return;
+    boost::asio::ip::tcp::no_delay no_delay(true);
+    boost::system::error_code ignored;
+    acceptor_.get_option(no_delay, ignored);
+    accepted.set_option(no_delay, ignored);
+  }
+
   // Windows cannot wait for a listener to become readable, so the accept itself runs in the background. It
   // outlives a caller that gives up, and the next caller gets its connection.
   struct Accepting {
@@ -83,9 +94,10 @@ class StreamListener final : public Listener {
 
 }  // namespace
 
-Result<std::unique_ptr<Listener>> Listen(const Destination& local, const PrepareSocket& prepare) {
+Result<std::unique_ptr<Listener>> Listen(const Destination& local, const PrepareSocket& prepare,
+                                         bool multipath) {
   auto listener = std::make_unique<StreamListener>();
-  if (const Result<> opened = listener->Open(local, prepare); !opened) {
+  if (const Result<> opened = listener->Open(local, prepare, multipath); !opened) {
     return Error(Concat("listen ", SystemString(local.Network), " ", local.NetAddr())).Base(opened.error());
   }
   return listener;

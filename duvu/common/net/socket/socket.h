@@ -19,6 +19,8 @@ struct ConnectOptions {
   // The local address to send from.
   std::optional<Address> Source;
   PrepareSocket Prepare;
+  // Multipath TCP where the system has it; the peer may still answer in plain TCP.
+  bool Multipath = false;
 };
 
 // To a TCP or Unix destination; "@name" is an abstract Unix socket. The addresses of a domain are tried side
@@ -41,8 +43,10 @@ class Listener {
   virtual void Close() = 0;
 };
 
-// On a TCP destination with an IP address, or a Unix one. "::" also accepts IPv4.
-Result<std::unique_ptr<Listener>> Listen(const Destination& local, const PrepareSocket& prepare = nullptr);
+// On a TCP destination with an IP address, or a Unix one. "::" also accepts IPv4. Multipath TCP is offered
+// where the system has it.
+Result<std::unique_ptr<Listener>> Listen(const Destination& local, const PrepareSocket& prepare = nullptr,
+                                         bool multipath = false);
 
 class UdpSocket {
  public:

@@ -1,7 +1,5 @@
 #include "duvu/common/net/socket/stream_socket.h"
 
-#include <boost/asio/ip/tcp.hpp>
-
 #include "duvu/common/async/cancel.h"
 #include "duvu/common/platform/platform.h"
 
@@ -25,7 +23,6 @@ StreamSocket::StreamSocket(Socket socket, Destination remote)
     : socket_(std::move(socket)), remote_(std::move(remote)) {
   boost::system::error_code ignored;
   socket_.non_blocking(true, ignored);
-  if (remote_.Network == Network::TCP) socket_.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
   local_ = FromStreamEndpoint(socket_.local_endpoint(ignored));
 }
 
@@ -59,12 +56,17 @@ buf::MultiBuffer StreamSocket::ReadSome(boost::system::error_code& failure) {
 }
 
 Task<Result<>> StreamSocket::WriteMultiBuffer(buf::MultiBuffer data) {
+  size_t ignored = 0;
+  co_return co_await WriteMultiBufferCounted(std::move(data), ignored);
+}
+
+Task<Result<>> StreamSocket::WriteMultiBufferCounted(buf::MultiBuffer data, size_t& accepted) {
   const auto lock = CO_TRY(co_await writing_.Lock());
   if (writable_.ShouldYield()) CO_TRY(co_await YieldTurn());
   CO_TRY(co_await CheckCancelled{});
   while (!data.IsEmpty()) {
     boost::system::error_code failure;
-    WriteSome(data, failure);
+    accepted += WriteSome(data, failure);
     if (WouldBlock(failure)) {
       CO_TRY(co_await writable_.Wait(socket_, Socket::wait_write));
     } else if (failure) {
@@ -74,11 +76,13 @@ Task<Result<>> StreamSocket::WriteMultiBuffer(buf::MultiBuffer data) {
   co_return {};
 }
 
-void StreamSocket::WriteSome(buf::MultiBuffer& data, boost::system::error_code& failure) {
+size_t StreamSocket::WriteSome(buf::MultiBuffer& data, boost::system::error_code& failure) {
   boost::asio::const_buffer areas[kMostWriteBuffers];
   const size_t count = std::min(data.Count(), kMostWriteBuffers);
   for (size_t i = 0; i < count; ++i) areas[i] = {data.begin()[i].Bytes().data(), data.begin()[i].Len()};
-  data.Advance(socket_.write_some(std::span(areas, count), failure));
+  const size_t written = socket_.write_some(std::span(areas, count), failure);
+  data.Advance(written);
+  return written;
 }
 
 Task<Result<>> StreamSocket::CloseWrite() {

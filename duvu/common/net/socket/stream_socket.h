@@ -19,6 +19,7 @@ class StreamSocket final : public Connection {
 
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override;
   Task<Result<>> WriteMultiBuffer(buf::MultiBuffer data) override;
+  Task<Result<>> WriteMultiBufferCounted(buf::MultiBuffer data, size_t& accepted) override;
   Task<Result<>> CloseWrite() override;
   void Close() override;
   void CloseAfter(ByteView last_bytes) override;
@@ -27,7 +28,7 @@ class StreamSocket final : public Connection {
 
  private:
   buf::MultiBuffer ReadSome(boost::system::error_code& failure);
-  void WriteSome(buf::MultiBuffer& data, boost::system::error_code& failure);
+  size_t WriteSome(buf::MultiBuffer& data, boost::system::error_code& failure);
 
   Socket socket_;
   Destination local_, remote_;

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <boost/asio/ip/udp.hpp>
 
 #include "duvu/common/async/asio.h"
@@ -29,13 +31,18 @@ class DatagramSocket final : public UdpSocket {
   }
 
   Task<Result<buf::MultiBuffer>> Receive() override {
+    if (pending_) co_return *std::exchange(pending_, std::nullopt);
     for (;;) {
       if (readable_.ShouldYield()) CO_TRY(co_await YieldTurn());
       CO_TRY(co_await CheckCancelled{});
       buf::MultiBuffer datagrams;
       boost::system::error_code failure;
       for (size_t i = 0; i < kMostDatagramsPerRead && !failure; ++i) failure = ReceiveOne(datagrams);
-      if (datagrams.Count() > 0) co_return datagrams;
+      if (datagrams.Count() > 0) {
+        // The datagrams before a failure are delivered first, and the failure is the next read's.
+        if (failure && !WouldBlock(failure)) pending_ = SocketError(failure);
+        co_return datagrams;
+      }
       if (WouldBlock(failure)) {
         CO_TRY(co_await readable_.Wait(socket_, Socket::wait_read));
       } else if (failure) {
@@ -92,6 +99,7 @@ class DatagramSocket final : public UdpSocket {
   Socket socket_{IoContext()};
   Destination local_;
   Readiness readable_, writable_;
+  std::optional<Error> pending_;
 };
 
 }  // namespace

@@ -9,10 +9,16 @@ Task<Result<buf::MultiBuffer>> CounterConnection::ReadMultiBuffer() {
 }
 
 Task<Result<>> CounterConnection::WriteMultiBuffer(buf::MultiBuffer data) {
-  const auto size = static_cast<int64_t>(data.Len());
-  CO_TRY(co_await inner_->WriteMultiBuffer(std::move(data)));
-  if (WriteCounter) WriteCounter->Add(size);
-  co_return {};
+  size_t ignored = 0;
+  co_return co_await WriteMultiBufferCounted(std::move(data), ignored);
+}
+
+Task<Result<>> CounterConnection::WriteMultiBufferCounted(buf::MultiBuffer data, size_t& accepted) {
+  size_t here = 0;
+  const Result<> written = co_await inner_->WriteMultiBufferCounted(std::move(data), here);
+  if (WriteCounter && here > 0) WriteCounter->Add(static_cast<int64_t>(here));
+  accepted += here;
+  co_return written;
 }
 
 net::ConnectionPtr WithCounters(net::ConnectionPtr connection, std::shared_ptr<Counter> read,

@@ -13,7 +13,9 @@ class CounterConnection final : public net::ConnectionLayer {
       : ConnectionLayer(std::move(inner)), ReadCounter(std::move(read)), WriteCounter(std::move(write)) {}
 
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override;
+  // Counts what the connection beneath accepted, also when it failed partway.
   Task<Result<>> WriteMultiBuffer(buf::MultiBuffer data) override;
+  Task<Result<>> WriteMultiBufferCounted(buf::MultiBuffer data, size_t& accepted) override;
 
   // Either may be none.
   const std::shared_ptr<Counter> ReadCounter;

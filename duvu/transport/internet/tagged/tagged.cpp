@@ -1,6 +1,7 @@
 #include "duvu/transport/internet/tagged/tagged.h"
 
 #include "duvu/core/instance.h"
+#include "duvu/features/routing/dispatcher.h"
 
 namespace duvu::transport::internet::tagged {
 
@@ -10,7 +11,11 @@ Result<net::ConnectionPtr> DialTaggedOutbound(Context ctx, const net::Destinatio
   ctx = session::WithOwnRecords(std::move(ctx));
   session::SetForcedOutboundTag(ctx, std::move(tag));
   ctx.Content->SkipDNSResolve = true;
-  return Wrap(ctx.Instance->Dial(ctx, destination), "Required Feature dispatcher not resolved");
+  // Only a missing dispatcher gets this wrapper; what dispatching says is returned as it is.
+  if (!ctx.Instance->GetFeature<features::routing::Dispatcher>()) {
+    return Wrap(ctx.Instance->Dial(ctx, destination), "Required Feature dispatcher not resolved");
+  }
+  return ctx.Instance->Dial(ctx, destination);
 }
 
 }  // namespace duvu::transport::internet::tagged

@@ -143,6 +143,10 @@ CO_TEST_F(DispatcherTest, AForcedTagNeverEndsAtTheDefaultOutbound) {
   co_await test::Settle();
   EXPECT_TRUE(second->seen);
   EXPECT_FALSE(outbound->seen);
+  // Its failures are the core's own.
+  Must(instance->Close());
+  EXPECT_EQ(test::ErrorText(DialTaggedOutbound(instance->BaseContext(), target, "second")),
+            "core: the instance is closed");
 }
 
 CO_TEST_F(DispatcherTest, CountsAUsersTrafficInTheDirectionsOfTheirLevel) {

@@ -26,6 +26,7 @@ TEST(BufferDeathTest, RefusesToLeaveItsBoundsInEveryBuild) {
   EXPECT_DEATH(buffer.Resize(0, kSize), "Invalid slice");
   EXPECT_DEATH(buffer.Resize(2, 1), "Invalid slice");
   EXPECT_DEATH(buffer.Byte(-1), "out of range");
+  EXPECT_DEATH(Buffer::FromBytes(Bytes(kSize + 1)), "extending out of bound");
 }
 
 TEST(MultiBuffer, MergesBytesIntoTheLastBufferFirst) {

@@ -32,9 +32,11 @@ CO_TEST(BufferedReader, TellsACleanEndFromATruncation) {
 }
 
 CO_TEST(ReadAllToBytes, TakesOnlyACleanEndForSuccess) {
-  ScriptedReader whole({"ab", "c"}), cut({"ab"}, ErrUnexpectedEOF);
+  const Error wrapped = Fail("reading chunk").Base(ErrEOF);
+  ScriptedReader whole({"ab", "c"}), cut({"ab"}, ErrUnexpectedEOF), cut_below({"ab"}, wrapped);
   EXPECT_EQ(co_await ReadAllToBytes(whole), (Bytes{'a', 'b', 'c'}));
   EXPECT_EQ((co_await ReadAllToBytes(cut)).error(), ErrUnexpectedEOF);
+  EXPECT_EQ((co_await ReadAllToBytes(cut_below)).error(), wrapped);
 }
 
 CO_TEST(BufferedWriter, SendsAHeaderAndItsPayloadTogether) {
@@ -48,17 +50,19 @@ CO_TEST(BufferedWriter, SendsAHeaderAndItsPayloadTogether) {
 }
 
 CO_TEST(Copy, CountsAndTellsWhichSideFailed) {
-  ScriptedReader good({"ab", "", "c"}), bad({"d"}, Error("read")), more({"e"});
+  const Error cut_off = Fail("frame").Base(ErrEOF);
+  ScriptedReader good({"ab", "", "c"}), bad({"d"}, Error("read")), cut({"x"}, cut_off), more({"e"});
   RecordingWriter sink;
   int64_t size = 0;
   EXPECT_TRUE(co_await Copy(good, sink, {.CountSize = &size}));
   EXPECT_EQ(size, 3);
   EXPECT_FALSE(IsWriteError((co_await Copy(bad, sink)).error()));
+  EXPECT_EQ((co_await Copy(cut, sink)).error(), cut_off);
   sink.outcome = Error("write");
   const Error error = (co_await Copy(more, sink)).error();
   EXPECT_TRUE(IsWriteError(error));
   EXPECT_EQ(error.String(), "write");
-  EXPECT_THAT(sink.writes, ElementsAre("ab", "c", "d", "e"));
+  EXPECT_THAT(sink.writes, ElementsAre("ab", "c", "d", "x", "e"));
 }
 
 }  // namespace

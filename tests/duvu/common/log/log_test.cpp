@@ -43,6 +43,40 @@ TEST(Logger, DropsLinesRatherThanWaitForItsWriter) {
   EXPECT_EQ(lines.size(), 16);
 }
 
+TEST(Logger, NeverWaitsForItsWriterToClose) {
+  struct SlowToClose : ListWriter {
+    SlowToClose(std::vector<std::string>& lines, std::promise<void>& closing, std::shared_future<void> closed)
+        : ListWriter(lines), closing(closing), closed(std::move(closed)) {}
+    ~SlowToClose() override {
+      closing.set_value();
+      closed.wait();
+    }
+    std::promise<void>& closing;
+    std::shared_future<void> closed;
+  };
+  std::vector<std::string> lines;
+  std::promise<void> first_closing, second_closing, closed;
+  const std::shared_future<void> once_closed = closed.get_future().share();
+  int made = 0;
+  {
+    const std::shared_ptr<Handler> logger = NewLogger(
+        [&] {
+          return std::make_unique<SlowToClose>(lines, ++made == 1 ? first_closing : second_closing,
+                                               once_closed);
+        },
+        1ms);
+    logger->Handle(GeneralMessage(Severity::Info, Error("before")));
+    // The writer goes idle and closes, slowly; a line that comes meanwhile neither waits nor is lost.
+    first_closing.get_future().wait();
+    auto handled = std::async(std::launch::async,
+                              [&] { logger->Handle(GeneralMessage(Severity::Info, Error("during"))); });
+    EXPECT_EQ(handled.wait_for(10s), std::future_status::ready);
+    closed.set_value();
+    second_closing.get_future().wait();
+  }
+  EXPECT_THAT(lines, testing::ElementsAre("[Info] before\r\n", "[Info] during\r\n"));
+}
+
 TEST(Logger, RefusesAFileThatCannotBeCreated) { EXPECT_FALSE(CreateFileLogWriter("no/such/folder/log")); }
 
 }  // namespace

@@ -54,5 +54,19 @@ TEST(MphMatcherGroup, FoldsTheCaseOfItsPatterns) {
   EXPECT_FALSE(group.Match("empty___"));
 }
 
+// Its table holds no stand-in key that a name could hit.
+TEST(MphMatcherGroup, WithoutFullOrDomainPatternsMatchesOnlyByTheOthers) {
+  MphMatcherGroup empty, others;
+  VALUE_OF(others.AddPattern("zz", Type::Substr));
+  VALUE_OF(others.AddPattern("^q", Type::Regex));
+  empty.Build();
+  others.Build();
+  for (const std::string_view name : {"empty___", "empty", "", "___", "a"}) {
+    EXPECT_FALSE(empty.Match(name)) << name;
+    EXPECT_FALSE(others.Match(name)) << name;
+  }
+  EXPECT_TRUE(others.Match("azz") && others.Match("qa"));
+}
+
 }  // namespace
 }  // namespace duvu::strmatcher

@@ -18,6 +18,7 @@ TEST(Stream, NamesAndSocketOptions) {
                  {"'security':'reality','network':'h2'", "error: REALITY: Empty 'realitySettings'."},
                  {"'sockopt':{'tcpFastOpen':true,'tproxy':'TProxy'}", "tfo: 256 tproxy: TProxy"},
                  {"'sockopt':{'tcpFastOpen':false}", "tfo: -1 "},
+                 {"'sockopt':{'tcpNoDelay':false,'tcpMptcp':true}", "tcp_no_delay: false tcp_mptcp: true"},
                  {"'sockopt':{'tcpFastOpen':-3.9}", "tfo: -3 "},
                  {"'sockopt':{'tcpFastOpen':1e12}", "tfo: 2147483647 "},
                  {"'sockopt':{'tcpFastOpen':'true'}", "error: Failed to build sockopt > tcpFastOpen: only"},

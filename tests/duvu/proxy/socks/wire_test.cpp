@@ -34,6 +34,7 @@ CO_TEST(ServerSession, AnswersEachKindOfRequest) {
       {false, "0401 0050 01020304 7500", "005a 0000 00000000", "tcp:1.2.3.4:80"},
       {false, "0401 0050 00000001 00 6100", "005a 0000 00000000", "tcp:a:80"},
       {false, "0401 0050 00000001 00 610d0a00", kRejected, "invalid domain name: "},
+      {false, "0401 0050 00000001 00 00", kRejected, "invalid domain name: "},
       {false, "0401 0050 00000001 00" + std::string(512, '4') + "00", kRejected, "longer than 255"},
       {false, "0401 0050 01020304" + std::string(2 * 8192, '4'), "", "buffer overrun"},
       {false, "0402 0050 01020304 00", kRejected, "unsupported command: 2"},
