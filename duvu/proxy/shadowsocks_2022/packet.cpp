@@ -1,5 +1,7 @@
 #include "duvu/proxy/shadowsocks_2022/packet.h"
 
+#include <limits>
+
 #include "duvu/common/crypto/aes.h"
 #include "duvu/common/crypto/random.h"
 #include "duvu/common/protocol/address_codec.h"
@@ -92,11 +94,15 @@ Result<std::optional<uint64_t>> TakeMessageHeader(buf::Buffer& packet, uint8_t t
 }  // namespace
 
 bool PacketWindow::Accept(uint64_t id) {
+  // The window's top is one past the highest id taken, so the very last id has no top to move to; no counter
+  // gets there honestly, and taking it would start the window again from nothing.
+  if (id == std::numeric_limits<uint64_t>::max()) return false;
   if (id >= top_) {
-    if (id - top_ >= kSize) {
+    const uint64_t fresh = id - top_ + 1;
+    if (fresh >= kSize) {
       seen_.reset();
     } else {
-      for (uint64_t i = top_; i <= id; ++i) seen_.reset(i % kSize);
+      for (uint64_t i = 0; i < fresh; ++i) seen_.reset((top_ + i) % kSize);
     }
     top_ = id + 1;
     seen_.set(id % kSize);

@@ -64,6 +64,17 @@ TEST(PacketWindow, TakesEachIdOnceAndForgetsOnlyWhatIsFarBehind) {
   PacketWindow window;
   for (const uint64_t id : {0, 2, 1, 5000, 4000, 3977}) EXPECT_TRUE(window.Accept(id)) << id;
   for (const uint64_t id : {0, 1, 2, 5000, 4000, 3000}) EXPECT_FALSE(window.Accept(id)) << id;
+
+  // At the end of the id space the window neither spins nor starts again.
+  constexpr uint64_t kLast = std::numeric_limits<uint64_t>::max();
+  PacketWindow end;
+  EXPECT_TRUE(end.Accept(kLast - 5));
+  EXPECT_FALSE(end.Accept(kLast));
+  EXPECT_TRUE(end.Accept(kLast - 1));
+  EXPECT_FALSE(end.Accept(kLast - 1));
+  EXPECT_FALSE(end.Accept(kLast - 5));
+  EXPECT_TRUE(end.Accept(kLast - 3));
+  EXPECT_FALSE(end.Accept(0));
 }
 
 TEST(SaltPool, RefusesASaltForAMinute) {
