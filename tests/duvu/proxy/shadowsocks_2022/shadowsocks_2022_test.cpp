@@ -136,6 +136,19 @@ struct Connection {
     co_return c;
   }
 
+  // Sends a request under the user's key and tells how the inbound answers it.
+  static Task<Result<std::string>> Refusal(const net::Destination& inbound, net::Listener& target,
+                                           const std::string& user_key) {
+    auto conn = CO_TRY(co_await net::Connect(inbound));
+    std::shared_ptr<crypto::AEADAuthenticator> auth;
+    Bytes salt;
+    buf::MultiBuffer first = buf::MultiBuffer::FromBytes(AsBytes("hi"));
+    const std::vector<Bytes> keys{Must(ParseKey(kAes128, KeyText(1))), Must(ParseKey(kAes128, user_key))};
+    CO_TRY(co_await conn->WriteMultiBuffer(
+        CO_TRY(EncodeRequest(kAes128, keys, target.LocalAddr(), first, salt, auth))));
+    co_return test::ErrorText(co_await conn->ReadMultiBuffer());
+  }
+
   Bytes key;
   Bytes salt;
   net::ConnectionPtr conn;
@@ -147,9 +160,10 @@ CO_TEST(MultiUser, UsersComeAndGoWhileConnectionsRun) {
   const auto instance = CO_VALUE_OF(test::StartInstance(fmt::format(R"({{
     "inbounds": [{{"tag": "ss", "protocol": "shadowsocks", "listen": "127.0.0.1", "port": "0",
                    "settings": {{"method": "2022-blake3-aes-128-gcm", "password": "{}",
-                                 "clients": [{{"password": "{}", "email": "a"}}]}}}}],
+                                 "clients": [{{"password": "{}", "email": "a"}},
+                                             {{"password": "{}", "email": "a"}}]}}}}],
     "outbounds": [{{"protocol": "freedom"}}]}})",
-                                                                    KeyText(1), KeyText(2))));
+                                                                    KeyText(1), KeyText(2), KeyText(5))));
   const auto handler = CO_VALUE_OF(instance->GetFeature<features::inbound::Manager>()->GetHandler("ss"));
   auto* users = dynamic_cast<UserManager*>(handler->GetRandomInboundProxy().Proxy.get());
   if (!users) co_return ADD_FAILURE() << "no user manager";
@@ -178,17 +192,18 @@ CO_TEST(MultiUser, UsersComeAndGoWhileConnectionsRun) {
   EXPECT_EQ(CO_VALUE_OF(co_await body->ReadMultiBuffer()).String(), "yo");
 
   // But a new one is refused, and a user that is there again is served.
-  auto refused = CO_VALUE_OF(co_await net::Connect(inbound));
-  std::shared_ptr<crypto::AEADAuthenticator> auth;
-  Bytes salt;
-  buf::MultiBuffer first = buf::MultiBuffer::FromBytes(AsBytes("hi"));
-  const std::vector<Bytes> keys{Must(ParseKey(kAes128, KeyText(1))), Must(ParseKey(kAes128, KeyText(3)))};
-  CO_VALUE_OF(co_await refused->WriteMultiBuffer(
-      CO_VALUE_OF(EncodeRequest(kAes128, keys, target->LocalAddr(), first, salt, auth))));
-  EXPECT_EQ(test::ErrorText(co_await refused->ReadMultiBuffer()), "EOF");
+  EXPECT_EQ(CO_VALUE_OF(co_await Connection::Refusal(inbound, *target, KeyText(3))), "EOF");
   EXPECT_TRUE(users->AddUser(user(KeyText(3), "b")));
   Connection again = CO_VALUE_OF(co_await Connection::Open(inbound, *target, KeyText(3)));
   EXPECT_EQ(CO_VALUE_OF(co_await again.served->ReadMultiBuffer()).String(), "hi");
+
+  // Of the two users named "a", the first goes, and the last user takes its place.
+  EXPECT_TRUE(users->RemoveUser("A"));
+  EXPECT_EQ(CO_VALUE_OF(co_await Connection::Refusal(inbound, *target, KeyText(2))), "EOF");
+  for (const uint8_t kept : {5, 3}) {
+    Connection served = CO_VALUE_OF(co_await Connection::Open(inbound, *target, KeyText(kept)));
+    EXPECT_EQ(CO_VALUE_OF(co_await served.served->ReadMultiBuffer()).String(), "hi") << int{kept};
+  }
 }
 
 }  // namespace
