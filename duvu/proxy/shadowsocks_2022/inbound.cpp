@@ -19,7 +19,7 @@
 namespace duvu::proxy::shadowsocks_2022 {
 namespace {
 
-constexpr Duration kUdpSessionIdle = 2min;
+constexpr Duration kUdpSessionIdle = 500s;
 
 // Nothing goes back before the target has answered, and the header then travels with its answer.
 Task<Result<>> SendResponse(const Method& method, ByteView key, ByteView request_salt, buf::Reader& from,
