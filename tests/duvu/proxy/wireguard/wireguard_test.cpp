@@ -1,5 +1,7 @@
 // What tests/e2e/test_wireguard.py cannot see from outside.
 
+#include <fmt/format.h>
+
 #include "duvu/common/async/channel.h"
 #include "duvu/common/net/socket/socket.h"
 #include "duvu/common/text/strings.h"
@@ -106,8 +108,9 @@ struct Mirror final : net::Connection {
   Task<Result<>> WriteMultiBuffer(buf::MultiBuffer data) override { return datagrams.Send(std::move(data)); }
   void Close() override { datagrams.Close(); }
   net::Destination LocalAddr() const override { return {}; }
-  net::Destination RemoteAddr() const override { return {}; }
+  net::Destination RemoteAddr() const override { return remote; }
   Channel<buf::MultiBuffer> datagrams{8};
+  net::Destination remote;
 };
 
 CO_TEST(Resolver, AnswersComeFromTheNameThatWasAsked) {
@@ -124,6 +127,33 @@ CO_TEST(Resolver, AnswersComeFromTheNameThatWasAsked) {
   for (const buf::Buffer& answer : answers) sources.push_back(answer.UDP->NetAddr());
   EXPECT_THAT(sources, ElementsAre("site:53", "192.0.2.1:53", "site:53"));
   EXPECT_EQ(dns.asked.size(), 2);
+}
+
+// Gives "n<i>" the address 2001:db8::<i + 2>.
+struct NumberedDns final : features::dns::Client {
+  Task<Result<std::vector<net::Address>>> LookupIP(std::string domain, features::dns::IPOption) override {
+    co_return std::vector{*net::ParseIP(fmt::format("2001:db8::{:x}", std::stoi(domain.substr(1)) + 2))};
+  }
+};
+
+CO_TEST(Resolver, KeepsTheNameOfTheFlowPastAnyNumberOfOthers) {
+  NumberedDns dns;
+  const Resolver resolver(dns, DeviceConfig(), {kIPv6});
+  auto mirror = std::make_unique<Mirror>();
+  mirror->remote = net::UDPDestination(kIPv6, 53);
+  NamedDatagrams conn(std::move(mirror), resolver, net::UDPDestination(net::DomainAddress("home"), 53));
+  buf::MultiBuffer datagrams;
+  constexpr int kNames = 1100;
+  for (int i = 0; i < kNames; ++i)
+    datagrams.Append({}).UDP = net::UDPDestination(net::DomainAddress(fmt::format("n{}", i)), 53);
+  datagrams.Append({}).UDP = net::UDPDestination(kIPv6, 53);
+  CO_VALUE_OF(co_await conn.WriteMultiBuffer(std::move(datagrams)));
+
+  const buf::MultiBuffer answers = CO_VALUE_OF(co_await conn.ReadMultiBuffer());
+  if (answers.Count() != kNames + 1) co_return ADD_FAILURE() << answers.Count();
+  const buf::Buffer* last = answers.begin() + kNames;
+  EXPECT_EQ(last[-1].UDP->NetAddr(), fmt::format("n{}:53", kNames - 1));
+  EXPECT_EQ(last->UDP->NetAddr(), "home:53");
 }
 
 struct MirrorDialer final : Dialer {
