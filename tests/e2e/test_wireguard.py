@@ -183,6 +183,29 @@ def test_a_connection_is_routed_by_the_flow_that_carried_it(corehost, tcp_echo):
             assert is_cut_off(blocked)
 
 
+def test_a_silent_peer_holds_up_no_other(corehost, tcp_echo):
+    """Between cores of our own, on loopback: the first peer never answers, the second serves."""
+    port, server, client = free_port(), Keys(), Keys()
+    to_echo = {"protocol": "freedom", "settings": {"redirect": f"127.0.0.1:{tcp_echo}"}}
+    peers = [{"publicKey": client.public, "allowedIPs": ["10.9.0.2/32"]}]
+    corehost(configs.core(configs.inbound("wireguard", port, {"secretKey": server.secret, "peers": peers}),
+                          to_echo))
+    with socket.socket(type=socket.SOCK_DGRAM) as silent:
+        silent.bind(("127.0.0.1", 0))
+        silent.settimeout(PATIENCE)
+        entrance = free_port()
+        peers = [{"publicKey": Keys().public, "endpoint": "127.0.0.1:%d" % silent.getsockname()[1],
+                  "allowedIPs": ["10.8.0.0/24"], "keepAlive": 1},
+                 {"publicKey": server.public, "endpoint": f"127.0.0.1:{port}", "allowedIPs": ["0.0.0.0/0"]}]
+        settings = {"secretKey": client.secret, "address": ["10.9.0.2"], "peers": peers}
+        corehost(configs.core(configs.socks_inbound(entrance), {"protocol": "wireguard", "settings": settings}))
+        with socks.connect(entrance, 80, SITES[0]) as stream:
+            assert_echoes(stream)
+        assert silent.recv(1 << 16), "the silent peer was never spoken to"
+        with socks.connect(entrance, 80, SITES[0]) as stream:
+            assert_echoes(stream)
+
+
 def test_each_datagram_of_a_flow_goes_to_its_own_destination(make_tunnel):
     tunnel = make_tunnel("client")
     with socks.UdpSession(tunnel.socks_port) as session:

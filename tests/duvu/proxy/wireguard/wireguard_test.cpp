@@ -3,13 +3,20 @@
 #include <fmt/format.h>
 
 #include "duvu/common/async/channel.h"
+#include "duvu/common/async/task_group.h"
+#include "duvu/common/crypto/x25519.h"
+#include "duvu/common/encoding/hex.h"
 #include "duvu/common/net/socket/socket.h"
+#include "duvu/common/protocol/dns/message.h"
 #include "duvu/common/text/strings.h"
+#include "duvu/features/inbound/inbound.h"
 #include "duvu/proxy/wireguard/bind.h"
+#include "duvu/proxy/wireguard/client.h"
 #include "duvu/proxy/wireguard/config.h"
 #include "duvu/proxy/wireguard/config.pb.h"
 #include "duvu/proxy/wireguard/resolver.h"
 #include "duvu/proxy/wireguard/tunnel.h"
+#include "duvu/transport/pipe/pipe.h"
 #include "tests/support/async_test.h"
 #include "tests/support/core/instance.h"
 
@@ -186,6 +193,29 @@ CO_TEST(Bind, DialsAgainAtTheNextSendAfterAFailure) {
   EXPECT_EQ(dialer.dials, 3);
 }
 
+// A client can send an empty datagram without a key; the flow that carried it goes on both ways.
+CO_TEST(Bind, AnEmptyDatagramEndsNoExchange) {
+  Mirror conn;
+  std::vector<std::string> received;
+  const auto endpoint = std::make_shared<NetEndpoint>(net::UDPDestination(kIPv4, 443));
+  bool ended = false;
+  TaskGroup exchange;
+  exchange.Spawn([&]() -> Task<> {
+    (void)co_await endpoint->Exchange(conn,
+                                      [&](ByteSpan datagram) { received.emplace_back(AsText(datagram)); });
+    ended = true;
+  });
+  buf::MultiBuffer datagrams;
+  datagrams.Append({});
+  datagrams.Append(buf::Buffer::FromBytes(AsBytes("x")));
+  CO_VALUE_OF(co_await conn.WriteMultiBuffer(std::move(datagrams)));
+  co_await Settle();
+  endpoint->Send(buf::Buffer::FromBytes(AsBytes("y")));
+  co_await Settle();
+  EXPECT_THAT(received, ElementsAre("", "x", "y"));
+  EXPECT_FALSE(ended);
+}
+
 CO_TEST(Outbound, SendsNothingOnceTheCoreHasClosed) {
   const auto peer = CO_VALUE_OF(net::ListenUdp(net::UDPDestination(net::kLocalHostIP, 0)));
   const auto instance = CO_VALUE_OF(test::StartInstance(
@@ -201,6 +231,84 @@ CO_TEST(Outbound, SendsNothingOnceTheCoreHasClosed) {
   co_await test::AdvanceClock(5min);
   EXPECT_FALSE(co_await WithTimeout(100ms, peer->Receive()));
   EXPECT_TRUE(net::ListenUdp(source)) << "its socket is still open";
+}
+
+// The peer's name is still being looked up when the outbound closes; the answer comes all the same.
+CO_TEST(Outbound, BuildsNoTunnelWhenClosedWhileLookingUpItsPeer) {
+  namespace wire = protocol::dns;
+  const auto dns = CO_VALUE_OF(net::ListenUdp(net::UDPDestination(net::kLocalHostIP, 0)));
+  const auto instance = CO_VALUE_OF(
+      test::StartInstance(Concat(R"({"dns": {"servers": [{"address": "127.0.0.1", "port": )",
+                                 dns->LocalAddr().Port, R"(}]}, "outbounds": [{"protocol": "freedom"}]})")));
+  DeviceConfig config;
+  config.set_secret_key(std::string(64, '1'));
+  config.set_mtu(1420);
+  config.add_endpoint("10.0.0.2");
+  PeerConfig& peer = *config.add_peers();
+  peer.set_public_key(std::string(64, '2'));
+  peer.set_endpoint("peer.test:51820");
+  peer.add_allowed_ips("0.0.0.0/0");
+  peer.set_keep_alive(1);
+  const auto handler = CO_VALUE_OF(Handler::New(instance->BaseContext(), config));
+
+  MirrorDialer dialer;
+  Context ctx = instance->BaseContext();
+  ctx.Outbound = std::make_shared<session::Outbound>();
+  ctx.Outbound->Target = net::TCPDestination(kIPv4, 80);
+  std::optional<Result<>> processed;
+  TaskGroup process;
+  process.Spawn(
+      [&]() -> Task<> { processed = co_await handler->Process(ctx, transport::pipe::New({}), dialer); });
+
+  buf::MultiBuffer query = CO_VALUE_OF(co_await dns->Receive());
+  handler->Close();
+  const ByteView asked = query.begin()->Bytes();
+  const wire::Question question = CO_VALUE_OF(wire::ParseFirstQuestion(asked));
+  const wire::Message answer{
+      .Header = {.ID = CO_VALUE_OF(wire::ParseHeader(asked)).ID, .Response = true},
+      .Questions = {question},
+      .Answers = {{.Name = question.Name, .Type = question.Type, .TTL = 60, .Data = {127, 0, 0, 1}}}};
+  CO_VALUE_OF(co_await dns->SendTo(CO_VALUE_OF(wire::Pack(answer)), *query.begin()->UDP));
+  co_await test::AdvanceClock(5s);
+  EXPECT_EQ(dialer.dials, 0);
+  if (!processed) co_return ADD_FAILURE() << "still processing";
+  EXPECT_THAT(ErrorText(*processed), HasSubstr("closed"));
+}
+
+// A secret key and its public half, in hexadecimal.
+std::pair<std::string, std::string> KeyPair(uint8_t fill) {
+  crypto::X25519Key secret;
+  secret.fill(fill);
+  return {encoding::EncodeHex(secret), encoding::EncodeHex(crypto::X25519PublicKey(secret))};
+}
+
+CO_TEST(Inbound, ClosingEndsTheConnectionsItCarries) {
+  const auto target = CO_VALUE_OF(net::Listen(net::TCPDestination(net::kLocalHostIP, 0)));
+  const auto [server_secret, server_public] = KeyPair(1);
+  const auto [client_secret, client_public] = KeyPair(2);
+  const auto server = CO_VALUE_OF(test::StartInstance(Concat(
+      R"({"inbounds": [{"tag": "wg", "protocol": "wireguard", "listen": "127.0.0.1", "port": "0", "settings": {
+            "secretKey": ")",
+      server_secret, R"(", "peers": [{"publicKey": ")", client_public,
+      R"(", "allowedIPs": ["10.0.0.2/32"]}]}}],
+          "outbounds": [{"protocol": "freedom", "settings": {"redirect": ")",
+      target->LocalAddr().NetAddr(), R"("}}]})")));
+  const net::Destination inbound = test::InboundAddress(*server, "wg", net::Network::UDP);
+  const auto client = CO_VALUE_OF(test::StartInstance(Concat(
+      R"({"outbounds": [{"protocol": "wireguard", "settings": {"address": ["10.0.0.2"], "secretKey": ")",
+      client_secret, R"(", "peers": [{"publicKey": ")", server_public, R"(", "endpoint": ")",
+      inbound.NetAddr(), R"("}]}}]})")));
+
+  const auto conn = CO_VALUE_OF(client->Dial(client->BaseContext(), net::TCPDestination(kIPv4, 80)));
+  CO_VALUE_OF(co_await conn->Write(AsBytes("hi")));
+  const auto served = CO_VALUE_OF(co_await target->Accept());
+  EXPECT_EQ(CO_VALUE_OF(co_await served->ReadMultiBuffer()).String(), "hi");
+
+  // Closing does it, not only the inbound's end: a caller may still hold it.
+  auto* inbounds = server->GetFeature<features::inbound::Manager>();
+  const auto held = CO_VALUE_OF(inbounds->GetHandler("wg"))->GetRandomInboundProxy().Proxy;
+  CO_VALUE_OF(inbounds->RemoveHandler("wg"));
+  EXPECT_EQ(ErrorText(co_await WithTimeout(1s, served->ReadMultiBuffer())), "EOF");
 }
 
 }  // namespace
