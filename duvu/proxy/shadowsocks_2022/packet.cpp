@@ -81,8 +81,7 @@ Result<std::optional<uint64_t>> TakeMessageHeader(buf::Buffer& packet, uint8_t t
   const size_t fixed = 1 + 8 + (type == kToClient ? 8 : 0) + 2;
   if (bytes.size() < fixed) return Fail("packet header too short");
   if (bytes[0] != type) return Fail("bad header type: ", bytes[0]);
-  const auto time = static_cast<int64_t>(LoadBigEndian<uint64_t>(bytes.subspan(1, 8)));
-  if (std::abs(time - UnixNow()) > kMaxTimeDifference) return Fail("bad timestamp: ", time);
+  TRY(CheckTime(bytes.subspan(1, 8)));
   std::optional<uint64_t> client_session;
   if (type == kToClient) client_session = LoadBigEndian<uint64_t>(bytes.subspan(9, 8));
   const size_t padding = LoadBigEndian<uint16_t>(bytes.subspan(fixed - 2, 2));

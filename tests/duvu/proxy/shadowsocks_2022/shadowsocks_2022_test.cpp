@@ -77,6 +77,13 @@ TEST(PacketWindow, TakesEachIdOnceAndForgetsOnlyWhatIsFarBehind) {
   EXPECT_FALSE(end.Accept(0));
 }
 
+TEST(Times, ANearTimePassesAndAnyOtherIsRefused) {
+  const auto now = static_cast<uint64_t>(UnixNow());
+  for (const uint64_t time : {now, now - 30, now + 30}) EXPECT_TRUE(CheckTime(BigEndian(time))) << time;
+  for (const uint64_t time : {now - 31, now + 31, uint64_t{0}, uint64_t{1} << 63, ~uint64_t{0}})
+    EXPECT_FALSE(CheckTime(BigEndian(time))) << time;
+}
+
 TEST(SaltPool, RefusesASaltForAMinute) {
   SaltPool salts;
   EXPECT_TRUE(salts.Check(AsBytes("a"), 100));
