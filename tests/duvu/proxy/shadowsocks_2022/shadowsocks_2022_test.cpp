@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "duvu/common/buf/container.h"
+#include "duvu/common/buf/io.h"
 #include "duvu/common/encoding/base64.h"
 #include "duvu/common/net/socket/socket.h"
 #include "duvu/features/inbound/inbound.h"
@@ -82,6 +83,15 @@ TEST(Times, ANearTimePassesAndAnyOtherIsRefused) {
   for (const uint64_t time : {now, now - 30, now + 30}) EXPECT_TRUE(CheckTime(BigEndian(time))) << time;
   for (const uint64_t time : {now - 31, now + 31, uint64_t{0}, uint64_t{1} << 63, ~uint64_t{0}})
     EXPECT_FALSE(CheckTime(BigEndian(time))) << time;
+}
+
+TEST(Ends, OnlyAnOrdinaryEndCountsAsSuccess) {
+  const auto reset = Error(std::make_error_code(std::errc::connection_reset));
+  for (const Error& ordinary : {ErrEOF, ErrClosedPipe, ErrCanceled, Fail("copy").Base(ErrDeadlineExceeded),
+                                Fail("write").Base(reset)})
+    EXPECT_TRUE(IgnoreOrdinaryEnd(ordinary)) << ordinary.String();
+  for (const Error& failure : {buf::ReadTimeoutError, Fail("bad request salt")})
+    EXPECT_EQ(test::ErrorText(IgnoreOrdinaryEnd(failure)), failure.String());
 }
 
 TEST(SaltPool, RefusesASaltForAMinute) {
