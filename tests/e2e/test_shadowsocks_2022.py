@@ -133,10 +133,11 @@ def test_a_relay_passes_users_on_to_their_servers(corehost, tcp_echo, udp_echo):
     relay_key, server_key, user_key = ss.new_key(method), ss.new_key(method), ss.new_key(method)
     corehost(core(server(upstream, method, server_key, [{"password": user_key, "email": "far"}])))
     destination = {"password": f"{server_key}", "address": HOST, "port": upstream, "email": "near"}
-    corehost(core(server(relay, method, relay_key, [destination])))
+    relaying = corehost(core(server(relay, method, relay_key, [destination])))
     corehost(core(socks_inbound(entry), client(relay, method, f"{relay_key}:{server_key}:{user_key}")))
     with socks.connect(entry, tcp_echo) as stream:
         assert_echoes(stream, 1 << 20)
+    relaying.wait_for_log(f"tunnelling request to tcp:{HOST}:{upstream}")
     with socks.UdpSession(entry) as session:
         session.send(b"ping", udp_echo)
         assert session.receive() == (b"ping", (HOST, udp_echo))

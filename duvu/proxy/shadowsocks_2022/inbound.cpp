@@ -298,7 +298,7 @@ Task<Result<>> RelayServer::ProcessTCP(Context ctx, net::Connection& conn, Dispa
 
   ctx.Inbound->User = to.User;
   ctx.Access = Accepted(conn.RemoteAddr(), to.Server, to.User->Email);
-  LogInfo(ctx, "relaying to ", to.Server);
+  LogInfo(ctx, "tunnelling request to ", to.Server);
   const features::policy::Session policy = Policies().ForLevel(to.User->Level);
   const transport::Link link = CO_TRY(dispatcher.Dispatch(ctx, to.Server));
   CO_TRY(co_await link.Writer->WriteMultiBuffer(std::move(forward)));
