@@ -8,7 +8,8 @@ import pytest
 from cryptography.hazmat.primitives import hashes
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 from cryptography.hazmat.primitives.kdf.hkdf import HKDF
-from harness import HOST, assert_echoes, connect, free_port, socks
+from harness import HOST, UdpRelay, assert_echoes, connect, free_port, socks
+from harness import shadowsocks_2022 as ss2022
 from harness.configs import core, inbound, socks_inbound
 
 PASSWORD = "6f1c2a9e-3b7d-4e58-9a41-0c5d8e7f2b63"
@@ -19,8 +20,8 @@ def ss_inbound(port, method="aes-256-gcm", **settings):
     return inbound("shadowsocks", port, {"method": method, "password": PASSWORD, "network": "tcp,udp", **settings})
 
 
-def ss_outbound(port, method):
-    server = {"address": HOST, "port": port, "method": method, "password": PASSWORD}
+def ss_outbound(port, method, password=PASSWORD):
+    server = {"address": HOST, "port": port, "method": method, "password": password}
     return {"protocol": "shadowsocks", "settings": {"servers": [server]}}
 
 
@@ -116,3 +117,28 @@ def test_a_bad_datagram_costs_only_itself(corehost, udp_echo):
         client.sendto(good, (HOST, port))
         answer = client.recv(9000)
     assert aead_of(answer[:32]).decrypt(bytes(12), answer[32:], None) == socks.encode_address(HOST, udp_echo) + b"ping"
+
+
+# What each kind logs for a datagram of ours and for an answer that is too long for a packet.
+TOO_LONG = {"aes-256-gcm": ("dropping a datagram", "failed to encode UDP packet"),
+            "2022-blake3-aes-128-gcm": ("dropping a datagram", "dropping an answer"),
+            "2022-blake3-chacha20-poly1305": ("dropping a datagram", "dropping an answer")}
+
+
+@pytest.mark.parametrize("method", TOO_LONG)
+def test_a_datagram_that_cannot_be_carried_costs_only_itself(corehost, udp_server, method):
+    """Our client and server, with a datagram that does not open before each one, both ways; and a datagram and
+    an answer too long for a packet."""
+    target = udp_server(lambda datagram: b"y" * 8170 if datagram == b"big" else datagram)
+    entry, node = free_port(), free_port()
+    password = ss2022.new_key(method) if method.startswith("2022") else PASSWORD
+    serving = corehost(core(ss_inbound(node, method, password=password)))
+    with UdpRelay((HOST, node)) as relay:
+        relay.meddle = lambda datagram, _: [os.urandom(80), datagram]
+        client = corehost(core(socks_inbound(entry), ss_outbound(relay.port, method, password)))
+        with socks.UdpSession(entry) as session:
+            for datagram in (b"one", b"x" * 8150, b"big", b"two"):
+                session.send(datagram, target)
+            assert [session.receive() for _ in range(2)] == [(b"one", (HOST, target)), (b"two", (HOST, target))]
+    client.wait_for_log(TOO_LONG[method][0])
+    serving.wait_for_log(TOO_LONG[method][1])

@@ -5,7 +5,7 @@ import struct
 import time
 
 import pytest
-from harness import HOST, assert_echoes, connect, free_port, read_exactly, socks
+from harness import HOST, PATIENCE, assert_echoes, connect, eventually, free_port, read_exactly, socks
 from harness import shadowsocks_2022 as ss
 from harness.configs import core, inbound, socks_inbound
 
@@ -133,33 +133,59 @@ def test_a_relay_passes_users_on_to_their_servers(corehost, tcp_echo, udp_echo):
     relay_key, server_key, user_key = ss.new_key(method), ss.new_key(method), ss.new_key(method)
     corehost(core(server(upstream, method, server_key, [{"password": user_key, "email": "far"}])))
     destination = {"password": f"{server_key}", "address": HOST, "port": upstream, "email": "near"}
-    corehost(core(server(relay, method, relay_key, [destination])))
+    relaying = corehost(core(server(relay, method, relay_key, [destination])))
     corehost(core(socks_inbound(entry), client(relay, method, f"{relay_key}:{server_key}:{user_key}")))
     with socks.connect(entry, tcp_echo) as stream:
         assert_echoes(stream, 1 << 20)
+    relaying.wait_for_log(f"tunnelling request to tcp:{HOST}:{upstream}")
     with socks.UdpSession(entry) as session:
         session.send(b"ping", udp_echo)
         assert session.receive() == (b"ping", (HOST, udp_echo))
 
 
+def answer_another_request(conn, method, key):
+    """Answers with a salt that the client did not send."""
+    conn.recv(65536)
+    salt, other = b"s" * 16, b"o" * 16
+    seal = ss.Seal(ss.session_aead(method, ss.keys_of(key)[0], salt))
+    conn.sendall(salt + seal.seal(b"\1" + ss.now() + other + struct.pack(">H", 2)) + seal.seal(b"hi"))
+
+
 def test_our_client_refuses_an_answer_to_another_request(corehost, tcp_server):
-    """A server that answers with a salt that we did not send."""
     method = "2022-blake3-aes-128-gcm"
     key, entry = ss.new_key(method), free_port()
-
-    def fake(conn):
-        conn.recv(65536)
-        salt, other = b"s" * 16, b"o" * 16
-        seal = ss.Seal(ss.session_aead(method, ss.keys_of(key)[0], salt))
-        conn.sendall(salt + seal.seal(b"\1" + ss.now() + other + struct.pack(">H", 2)) + seal.seal(b"hi"))
-
-    node = tcp_server(fake)
+    node = tcp_server(lambda conn: answer_another_request(conn, method, key))
     core_process = corehost(core(socks_inbound(entry), client(node, method, key)))
     with socks.connect(entry, 9) as stream:
         stream.sendall(b"hello")
         stream.settimeout(10)
         assert stream.recv(10) == b""
     core_process.wait_for_log("bad request salt")
+
+
+def test_our_client_closes_its_connection_on_every_way_out(corehost, tcp_server):
+    """A server that answers another request, and one that never answers: the second connection ends when it
+    has been idle for the time of level 0."""
+    method = "2022-blake3-aes-128-gcm"
+    key, entry, ways, ended = ss.new_key(method), free_port(), ["bad answer", "silence"], []
+
+    def fake(conn):
+        conn.settimeout(PATIENCE)
+        if ways.pop(0) == "bad answer":
+            answer_another_request(conn, method, key)
+        while conn.recv(65536):
+            pass
+        ended.append(True)
+
+    node = tcp_server(fake)
+    # The inbound's own users wait much longer.
+    policy = {"levels": {"0": {"connIdle": 1}, "1": {"connIdle": 300}}}
+    entrance = inbound("socks", entry, {"udp": True, "userLevel": 1})
+    corehost(core(entrance, client(node, method, key), policy=policy))
+    for count in (1, 2):
+        with socks.connect(entry, 9) as stream:
+            stream.sendall(b"hello")
+            assert eventually(lambda: len(ended) == count)
 
 
 def test_udp_over_tcp_carries_tcp_and_refuses_udp(corehost, tcp_echo, udp_echo):

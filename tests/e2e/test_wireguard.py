@@ -1,13 +1,12 @@
 """The WireGuard outbound and inbound against wireguard-go, with a relay between them that can misbehave."""
 
-import contextlib
 import os
 import random
 import socket
-import threading
 
 import pytest
-from harness import PATIENCE, assert_echoes, configs, connect, eventually, free_port, is_cut_off, servers, socks
+from harness import (PATIENCE, UdpRelay, assert_echoes, configs, connect, eventually, free_port, is_cut_off,
+                     servers, socks)
 from harness.namespaces import World
 from harness.wireguard import Keys, WireGuardGo
 
@@ -17,36 +16,6 @@ SITES = ["10.9.0.1", "fd09::1"]
 EVERYTHING = "0.0.0.0/0,::/0"
 
 
-class Relay:
-    """Passes datagrams between a client and a server. `meddle(datagram, from_client)` gives those to send on."""
-
-    def __init__(self, server_port):
-        self.meddle = lambda datagram, from_client: [datagram]
-        self._server, self._client = (World.NODE, server_port), None
-        self._socket = socket.socket(type=socket.SOCK_DGRAM)
-        self._socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4 << 20)
-        self._socket.bind((World.NODE, 0))
-        self._socket.settimeout(0.05)
-        self.endpoint = "%s:%d" % self._socket.getsockname()
-        self._closing = False
-        self._thread = threading.Thread(target=self._serve)
-        self._thread.start()
-
-    def close(self):
-        self._closing = True
-        self._thread.join()
-        self._socket.close()
-
-    def _serve(self):
-        while not self._closing:
-            with contextlib.suppress(TimeoutError):
-                datagram, source = self._socket.recvfrom(1 << 16)
-                if from_client := source != self._server:
-                    self._client = source
-                for passed in self.meddle(datagram, from_client):
-                    self._socket.sendto(passed, self._server if from_client else self._client)
-
-
 class Tunnel:
     """The client is on the user's machine and the server on the node; `ours` says which of them is a core."""
 
@@ -54,7 +23,7 @@ class Tunnel:
         self._world, self._cleanup, self._ours = world, cleanup, ours
         self._our_keys, their_keys, self._shared = Keys(), Keys(), Keys().secret
         with world.internet:
-            self.relay = cleanup.enter_context(contextlib.closing(Relay(WireGuardGo.PORT)))
+            self.relay = cleanup.enter_context(UdpRelay((World.NODE, WireGuardGo.PORT), World.NODE))
         peer = {"publicKey": their_keys.public, "preSharedKey": self._shared}
         settings |= {"secretKey": self._our_keys.secret, "peers": [peer]}
         cleanup.enter_context(world.home)
@@ -181,6 +150,29 @@ def test_a_connection_is_routed_by_the_flow_that_carried_it(corehost, tcp_echo):
             assert_echoes(allowed)
         with socks.connect(entrances[3], 80, SITES[0]) as blocked:
             assert is_cut_off(blocked)
+
+
+def test_a_silent_peer_holds_up_no_other(corehost, tcp_echo):
+    """Between cores of our own, on loopback: the first peer never answers, the second serves."""
+    port, server, client = free_port(), Keys(), Keys()
+    to_echo = {"protocol": "freedom", "settings": {"redirect": f"127.0.0.1:{tcp_echo}"}}
+    peers = [{"publicKey": client.public, "allowedIPs": ["10.9.0.2/32"]}]
+    corehost(configs.core(configs.inbound("wireguard", port, {"secretKey": server.secret, "peers": peers}),
+                          to_echo))
+    with socket.socket(type=socket.SOCK_DGRAM) as silent:
+        silent.bind(("127.0.0.1", 0))
+        silent.settimeout(PATIENCE)
+        entrance = free_port()
+        peers = [{"publicKey": Keys().public, "endpoint": "127.0.0.1:%d" % silent.getsockname()[1],
+                  "allowedIPs": ["10.8.0.0/24"], "keepAlive": 1},
+                 {"publicKey": server.public, "endpoint": f"127.0.0.1:{port}", "allowedIPs": ["0.0.0.0/0"]}]
+        settings = {"secretKey": client.secret, "address": ["10.9.0.2"], "peers": peers}
+        corehost(configs.core(configs.socks_inbound(entrance), {"protocol": "wireguard", "settings": settings}))
+        with socks.connect(entrance, 80, SITES[0]) as stream:
+            assert_echoes(stream)
+        assert silent.recv(1 << 16), "the silent peer was never spoken to"
+        with socks.connect(entrance, 80, SITES[0]) as stream:
+            assert_echoes(stream)
 
 
 def test_each_datagram_of_a_flow_goes_to_its_own_destination(make_tunnel):

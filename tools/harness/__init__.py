@@ -3,6 +3,7 @@
 from .network import (
     HOST,
     PATIENCE,
+    UdpRelay,
     assert_echoes,
     connect,
     eventually,

@@ -1,5 +1,6 @@
 """Ports, waiting, and checks on sockets."""
 
+import contextlib
 import os
 import random
 import socket
@@ -82,3 +83,41 @@ def is_cut_off(stream, probe=b"anyone there?"):
         return stream.recv(1) == b""
     except ConnectionError:
         return True
+
+
+class UdpRelay:
+    """Passes datagrams between one client and `server`, from a socket on `host`; `meddle(datagram, from_client)`
+    gives those to send on in its place."""
+
+    def __init__(self, server, host=HOST):
+        self.meddle = lambda datagram, from_client: [datagram]
+        self._server, self._client = server, None
+        self._socket = socket.socket(type=socket.SOCK_DGRAM)
+        self._socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4 << 20)
+        self._socket.bind((host, 0))
+        self._socket.settimeout(0.05)
+        self.port = self._socket.getsockname()[1]
+        self.endpoint = "%s:%d" % self._socket.getsockname()
+        self._closing = False
+        self._thread = threading.Thread(target=self._serve)
+        self._thread.start()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def close(self):
+        self._closing = True
+        self._thread.join()
+        self._socket.close()
+
+    def _serve(self):
+        while not self._closing:
+            with contextlib.suppress(TimeoutError):
+                datagram, source = self._socket.recvfrom(1 << 16)
+                if from_client := source != self._server:
+                    self._client = source
+                for passed in self.meddle(datagram, from_client):
+                    self._socket.sendto(passed, self._server if from_client else self._client)

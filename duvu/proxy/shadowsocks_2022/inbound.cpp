@@ -19,7 +19,7 @@
 namespace duvu::proxy::shadowsocks_2022 {
 namespace {
 
-constexpr Duration kUdpSessionIdle = 2min;
+constexpr Duration kUdpSessionIdle = 500s;
 
 // Nothing goes back before the target has answered, and the header then travels with its answer.
 Task<Result<>> SendResponse(const Method& method, ByteView key, ByteView request_salt, buf::Reader& from,
@@ -197,41 +197,49 @@ Result<std::shared_ptr<MultiUserServer>> MultiUserServer::New(const Context& ctx
 
 Result<> MultiUserServer::Add(std::string key_text, std::string email, uint32_t level) {
   const Bytes key = TRY(ParseKey(*method_, key_text));
-  if (!email.empty()) {
-    for (const auto& [hash, entry] : users_) {
-      if (entry.User->Email == email) return Fail("User ", email, " already exists.");
-    }
-  }
+  const KeyHash hash = HashOf(key);
   auto user = std::make_shared<protocol::MemoryUser>(protocol::MemoryUser{
       std::make_shared<MemoryAccount>(std::move(key_text), email, static_cast<int32_t>(level)), email,
       level});
-  if (!users_.try_emplace(HashOf(key), Entry{std::move(user), key}).second)
-    return Fail("a user with this key exists already");
+  users_.push_back(Entry{std::move(user), key, hash});
+  positions_.try_emplace(hash, users_.size() - 1);
   return {};
+}
+
+void MultiUserServer::Reindex() {
+  positions_.clear();
+  for (size_t i = 0; i < users_.size(); ++i) positions_.try_emplace(users_[i].Hash, i);
 }
 
 Result<> MultiUserServer::AddUser(protocol::UserPtr user) {
   const auto* account = user ? user->AccountAs<MemoryAccount>() : nullptr;
   if (!account) return Fail("the user's account belongs to another protocol");
-  return Add(account->Key, account->Email.empty() ? user->Email : account->Email,
+  const std::string email = account->Email.empty() ? user->Email : account->Email;
+  if (!email.empty() && std::ranges::any_of(users_, [&](const Entry& e) { return e.User->Email == email; }))
+    return Fail("User ", email, " already exists.");
+  return Add(account->Key, email,
              account->Email.empty() ? user->Level : static_cast<uint32_t>(account->Level));
 }
 
 Result<> MultiUserServer::RemoveUser(const std::string& email) {
   if (email.empty()) return Fail("Email must not be empty.");
   const std::string wanted = ToLower(email);
-  const auto found = std::ranges::find_if(
-      users_, [&](const auto& entry) { return ToLower(entry.second.User->Email) == wanted; });
+  const auto found =
+      std::ranges::find_if(users_, [&](const Entry& entry) { return ToLower(entry.User->Email) == wanted; });
   if (found == users_.end()) return Fail("User ", email, " not found.");
-  users_.erase(found);
+  // The last user takes the place of the one that goes.
+  *found = std::move(users_.back());
+  users_.pop_back();
+  Reindex();
   return {};
 }
 
 ServerKeys MultiUserServer::Keys() const {
   return {method_, key_, nullptr, [this](const KeyHash& hash) -> Result<std::pair<protocol::UserPtr, Bytes>> {
-            const auto found = users_.find(hash);
-            if (found == users_.end()) return Fail("unknown user");
-            return std::pair{found->second.User, found->second.Key};
+            const auto found = positions_.find(hash);
+            if (found == positions_.end()) return Fail("unknown user");
+            const Entry& entry = users_[found->second];
+            return std::pair{entry.User, entry.Key};
           }};
 }
 
@@ -290,7 +298,7 @@ Task<Result<>> RelayServer::ProcessTCP(Context ctx, net::Connection& conn, Dispa
 
   ctx.Inbound->User = to.User;
   ctx.Access = Accepted(conn.RemoteAddr(), to.Server, to.User->Email);
-  LogInfo(ctx, "relaying to ", to.Server);
+  LogInfo(ctx, "tunnelling request to ", to.Server);
   const features::policy::Session policy = Policies().ForLevel(to.User->Level);
   const transport::Link link = CO_TRY(dispatcher.Dispatch(ctx, to.Server));
   CO_TRY(co_await link.Writer->WriteMultiBuffer(std::move(forward)));

@@ -66,7 +66,8 @@ class MultiUserServer final : public Server, public UserManager {
   static Result<std::shared_ptr<MultiUserServer>> New(const Context& ctx,
                                                       const MultiUserServerConfig& config);
 
-  // A user's key must be one that the method takes; the e-mail, when given, must be new.
+  // A user's key must be one that the method takes; the e-mail, when given, must be new. Removing takes the
+  // first user of that e-mail in any letter case.
   Result<> AddUser(protocol::UserPtr user) override;
   Result<> RemoveUser(const std::string& email) override;
 
@@ -74,13 +75,18 @@ class MultiUserServer final : public Server, public UserManager {
   struct Entry {
     protocol::UserPtr User;
     Bytes Key;
+    KeyHash Hash;
   };
 
   ServerKeys Keys() const override;
   std::string_view Name() const override { return "shadowsocks-2022-multi"; }
   Result<> Add(std::string key_text, std::string email, uint32_t level);
+  void Reindex();
 
-  std::unordered_map<KeyHash, Entry, KeyHashOf> users_;
+  // Users in the order they came. An identity header names a key, and a key shared by several users names the
+  // first of them.
+  std::vector<Entry> users_;
+  std::unordered_map<KeyHash, size_t, KeyHashOf> positions_;
 };
 
 class RelayServer final : public Server {

@@ -63,4 +63,13 @@ int64_t UnixNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(WallNow().time_since_epoch()).count();
 }
 
+Result<> CheckTime(ByteView field) {
+  const uint64_t time = LoadBigEndian<uint64_t>(field);
+  const auto now = static_cast<uint64_t>(UnixNow());
+  constexpr auto kMost = static_cast<uint64_t>(kMaxTimeDifference);
+  // Without signs, so that no time that a peer sends can overflow the difference.
+  if (time > now + kMost || now > time + kMost) return Fail("bad timestamp: ", static_cast<int64_t>(time));
+  return {};
+}
+
 }  // namespace duvu::proxy::shadowsocks_2022

@@ -39,5 +39,7 @@ inline constexpr size_t kTagSize = crypto::Aead::kOverhead;
 // A message whose time is further than this from ours is a replay.
 inline constexpr int64_t kMaxTimeDifference = 30;
 int64_t UnixNow();
+// Whether the 8-byte time of a message is near enough to ours.
+Result<> CheckTime(ByteView field);
 
 }  // namespace duvu::proxy::shadowsocks_2022

@@ -1,5 +1,7 @@
 #include "duvu/proxy/shadowsocks_2022/packet.h"
 
+#include <limits>
+
 #include "duvu/common/crypto/aes.h"
 #include "duvu/common/crypto/random.h"
 #include "duvu/common/protocol/address_codec.h"
@@ -79,8 +81,7 @@ Result<std::optional<uint64_t>> TakeMessageHeader(buf::Buffer& packet, uint8_t t
   const size_t fixed = 1 + 8 + (type == kToClient ? 8 : 0) + 2;
   if (bytes.size() < fixed) return Fail("packet header too short");
   if (bytes[0] != type) return Fail("bad header type: ", bytes[0]);
-  const auto time = static_cast<int64_t>(LoadBigEndian<uint64_t>(bytes.subspan(1, 8)));
-  if (std::abs(time - UnixNow()) > kMaxTimeDifference) return Fail("bad timestamp: ", time);
+  TRY(CheckTime(bytes.subspan(1, 8)));
   std::optional<uint64_t> client_session;
   if (type == kToClient) client_session = LoadBigEndian<uint64_t>(bytes.subspan(9, 8));
   const size_t padding = LoadBigEndian<uint16_t>(bytes.subspan(fixed - 2, 2));
@@ -92,11 +93,15 @@ Result<std::optional<uint64_t>> TakeMessageHeader(buf::Buffer& packet, uint8_t t
 }  // namespace
 
 bool PacketWindow::Accept(uint64_t id) {
+  // The window's top is one past the highest id taken, so the very last id has no top to move to; no counter
+  // gets there honestly, and taking it would start the window again from nothing.
+  if (id == std::numeric_limits<uint64_t>::max()) return false;
   if (id >= top_) {
-    if (id - top_ >= kSize) {
+    const uint64_t fresh = id - top_ + 1;
+    if (fresh >= kSize) {
       seen_.reset();
     } else {
-      for (uint64_t i = top_; i <= id; ++i) seen_.reset(i % kSize);
+      for (uint64_t i = 0; i < fresh; ++i) seen_.reset((top_ + i) % kSize);
     }
     top_ = id + 1;
     seen_.set(id % kSize);

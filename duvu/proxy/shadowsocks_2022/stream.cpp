@@ -37,12 +37,6 @@ Task<Result<Bytes>> ReadSealed(crypto::AEADAuthenticator& auth, buf::BufferedRea
   co_return plain;
 }
 
-Result<> CheckTime(ByteView field) {
-  const auto time = static_cast<int64_t>(LoadBigEndian<uint64_t>(field));
-  if (std::abs(time - UnixNow()) > kMaxTimeDifference) return Fail("bad timestamp: ", time);
-  return {};
-}
-
 void AppendTime(Bytes& out) { Append(out, BigEndian(static_cast<uint64_t>(UnixNow()))); }
 
 }  // namespace

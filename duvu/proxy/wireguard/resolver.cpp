@@ -50,13 +50,21 @@ Task<Result<net::Address>> Resolver::First(std::string domain) const {
 NamedDatagrams::NamedDatagrams(net::ConnectionPtr inner, const Resolver& resolver,
                                const net::Destination& target)
     : ConnectionLayer(std::move(inner)), resolver_(resolver) {
-  if (target.Address.IsDomain()) Remember(target, RemoteAddr());
+  if (target.Address.IsDomain()) {
+    own_ = {target, RemoteAddr()};
+    Remember(own_->first, own_->second);
+  }
 }
 
 void NamedDatagrams::Remember(const net::Destination& named, const net::Destination& resolved) {
-  if (resolved_.size() == kMostNamesPerFlow) {
+  if (resolved_.size() >= kMostNamesPerFlow) {
     resolved_.clear();
     named_.clear();
+    // The name the flow was dialled for stays: its answers are the ones the client waits for most.
+    if (own_) {
+      resolved_[own_->first] = own_->second;
+      named_[own_->second] = own_->first;
+    }
   }
   resolved_[named] = resolved;
   named_[resolved] = named;
@@ -65,6 +73,7 @@ void NamedDatagrams::Remember(const net::Destination& named, const net::Destinat
 Task<Result<buf::MultiBuffer>> NamedDatagrams::ReadMultiBuffer() {
   buf::MultiBuffer datagrams = CO_TRY(co_await inner_->ReadMultiBuffer());
   for (buf::Buffer& datagram : datagrams) {
+    if (!datagram.UDP) continue;
     if (const auto known = named_.find(*datagram.UDP); known != named_.end()) datagram.UDP = known->second;
   }
   co_return datagrams;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "duvu/common/net/conn/connection.h"
 #include "duvu/features/dns/dns.h"
@@ -42,6 +44,8 @@ class NamedDatagrams final : public net::ConnectionLayer {
 
   const Resolver& resolver_;
   std::map<net::Destination, net::Destination> resolved_, named_;
+  // What the flow was dialled for, by name, and where that name led.
+  std::optional<std::pair<net::Destination, net::Destination>> own_;
 };
 
 }  // namespace duvu::proxy::wireguard

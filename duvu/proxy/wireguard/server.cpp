@@ -40,6 +40,12 @@ Task<Result<>> Server::Process(Context ctx, net::Network, net::Connection& conn,
 }
 
 void Server::Accept(net::ConnectionPtr conn) {
+  // Connections come up only while a client's datagram is being taken in; one at any other time has no flow
+  // to be routed by, and goes unforwarded.
+  if (!carrier_) {
+    conn->Close();
+    return WriteToLog(Fail("unexpected: dispatcher == nil").AtError());
+  }
   connections_.Spawn(
       ForwardConnection(session::WithOwnRecords(carrier_->Ctx), carrier_->Dispatcher, std::move(conn)));
 }

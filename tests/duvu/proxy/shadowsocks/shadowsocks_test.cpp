@@ -1,5 +1,6 @@
 #include "duvu/common/buf/container.h"
 #include "duvu/common/crypto/random.h"
+#include "duvu/common/session/session.h"
 #include "duvu/proxy/shadowsocks/protocol.h"
 #include "tests/support/async_test.h"
 #include "tests/support/hex.h"
@@ -75,6 +76,29 @@ TEST(Packets, WithoutAnAddressOrAKeyAreRefused) {
               testing::HasSubstr("failed to parse address"));
   auto short_packet = buf::Buffer::FromBytes(Bytes(31));
   EXPECT_THAT(test::ErrorText(DecodeUDPPacket(users, short_packet)), testing::HasSubstr("Not Found"));
+}
+
+// What cannot be sealed or opened costs only itself, and a read that brings nothing usable reads again.
+CO_TEST(Packets, ADatagramThatCannotBeCarriedCostsOnlyItself) {
+  const protocol::UserPtr user = User("secret", AES_256_GCM);
+  const Context ctx;
+  const net::Destination target = net::UDPDestination(net::kLocalHostIP, 53);
+  buf::MultiBufferContainer wire;
+  PacketWriter writer(ctx, AccountOf(user), target, wire);
+  buf::MultiBuffer datagrams;
+  datagrams.Append(buf::Buffer::FromBytes(Bytes(buf::kSize - 40, 'x')));
+  datagrams.Append(buf::Buffer::FromBytes(AsBytes("far"))).UDP =
+      net::UDPDestination(net::DomainAddress(std::string(300, 'a')), 53);
+  datagrams.Append(buf::Buffer::FromBytes(AsBytes("ok")));
+  CO_VALUE_OF(co_await writer.WriteMultiBuffer(std::move(datagrams)));
+  EXPECT_EQ(wire.Data.Count(), 1u);
+
+  test::ScriptedReader server({std::string(AsText(crypto::RandomBytes(80))), "", wire.Data.String()});
+  PacketReader reader(ctx, user, server);
+  const buf::MultiBuffer answers = CO_VALUE_OF(co_await reader.ReadMultiBuffer());
+  if (answers.Count() != 1) co_return ADD_FAILURE() << answers.Count();
+  EXPECT_EQ(answers.begin()->String(), "ok");
+  EXPECT_EQ(answers.begin()->UDP, target);
 }
 
 TEST(Validator, FindsUsersByKeyAndKeepsItsSeedOnceAsked) {

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "duvu/common/buf/container.h"
+#include "duvu/common/buf/io.h"
 #include "duvu/common/encoding/base64.h"
 #include "duvu/common/net/socket/socket.h"
 #include "duvu/features/inbound/inbound.h"
@@ -64,6 +65,33 @@ TEST(PacketWindow, TakesEachIdOnceAndForgetsOnlyWhatIsFarBehind) {
   PacketWindow window;
   for (const uint64_t id : {0, 2, 1, 5000, 4000, 3977}) EXPECT_TRUE(window.Accept(id)) << id;
   for (const uint64_t id : {0, 1, 2, 5000, 4000, 3000}) EXPECT_FALSE(window.Accept(id)) << id;
+
+  // At the end of the id space the window neither spins nor starts again.
+  constexpr uint64_t kLast = std::numeric_limits<uint64_t>::max();
+  PacketWindow end;
+  EXPECT_TRUE(end.Accept(kLast - 5));
+  EXPECT_FALSE(end.Accept(kLast));
+  EXPECT_TRUE(end.Accept(kLast - 1));
+  EXPECT_FALSE(end.Accept(kLast - 1));
+  EXPECT_FALSE(end.Accept(kLast - 5));
+  EXPECT_TRUE(end.Accept(kLast - 3));
+  EXPECT_FALSE(end.Accept(0));
+}
+
+TEST(Times, ANearTimePassesAndAnyOtherIsRefused) {
+  const auto now = static_cast<uint64_t>(UnixNow());
+  for (const uint64_t time : {now, now - 30, now + 30}) EXPECT_TRUE(CheckTime(BigEndian(time))) << time;
+  for (const uint64_t time : {now - 31, now + 31, uint64_t{0}, uint64_t{1} << 63, ~uint64_t{0}})
+    EXPECT_FALSE(CheckTime(BigEndian(time))) << time;
+}
+
+TEST(Ends, OnlyAnOrdinaryEndCountsAsSuccess) {
+  const auto reset = Error(std::make_error_code(std::errc::connection_reset));
+  for (const Error& ordinary : {ErrEOF, ErrClosedPipe, ErrCanceled, Fail("copy").Base(ErrDeadlineExceeded),
+                                Fail("write").Base(reset)})
+    EXPECT_TRUE(IgnoreOrdinaryEnd(ordinary)) << ordinary.String();
+  for (const Error& failure : {buf::ReadTimeoutError, Fail("bad request salt")})
+    EXPECT_EQ(test::ErrorText(IgnoreOrdinaryEnd(failure)), failure.String());
 }
 
 TEST(SaltPool, RefusesASaltForAMinute) {
@@ -125,6 +153,19 @@ struct Connection {
     co_return c;
   }
 
+  // Sends a request under the user's key and tells how the inbound answers it.
+  static Task<Result<std::string>> Refusal(const net::Destination& inbound, net::Listener& target,
+                                           const std::string& user_key) {
+    auto conn = CO_TRY(co_await net::Connect(inbound));
+    std::shared_ptr<crypto::AEADAuthenticator> auth;
+    Bytes salt;
+    buf::MultiBuffer first = buf::MultiBuffer::FromBytes(AsBytes("hi"));
+    const std::vector<Bytes> keys{Must(ParseKey(kAes128, KeyText(1))), Must(ParseKey(kAes128, user_key))};
+    CO_TRY(co_await conn->WriteMultiBuffer(
+        CO_TRY(EncodeRequest(kAes128, keys, target.LocalAddr(), first, salt, auth))));
+    co_return test::ErrorText(co_await conn->ReadMultiBuffer());
+  }
+
   Bytes key;
   Bytes salt;
   net::ConnectionPtr conn;
@@ -136,9 +177,10 @@ CO_TEST(MultiUser, UsersComeAndGoWhileConnectionsRun) {
   const auto instance = CO_VALUE_OF(test::StartInstance(fmt::format(R"({{
     "inbounds": [{{"tag": "ss", "protocol": "shadowsocks", "listen": "127.0.0.1", "port": "0",
                    "settings": {{"method": "2022-blake3-aes-128-gcm", "password": "{}",
-                                 "clients": [{{"password": "{}", "email": "a"}}]}}}}],
+                                 "clients": [{{"password": "{}", "email": "a"}},
+                                             {{"password": "{}", "email": "a"}}]}}}}],
     "outbounds": [{{"protocol": "freedom"}}]}})",
-                                                                    KeyText(1), KeyText(2))));
+                                                                    KeyText(1), KeyText(2), KeyText(5))));
   const auto handler = CO_VALUE_OF(instance->GetFeature<features::inbound::Manager>()->GetHandler("ss"));
   auto* users = dynamic_cast<UserManager*>(handler->GetRandomInboundProxy().Proxy.get());
   if (!users) co_return ADD_FAILURE() << "no user manager";
@@ -167,17 +209,18 @@ CO_TEST(MultiUser, UsersComeAndGoWhileConnectionsRun) {
   EXPECT_EQ(CO_VALUE_OF(co_await body->ReadMultiBuffer()).String(), "yo");
 
   // But a new one is refused, and a user that is there again is served.
-  auto refused = CO_VALUE_OF(co_await net::Connect(inbound));
-  std::shared_ptr<crypto::AEADAuthenticator> auth;
-  Bytes salt;
-  buf::MultiBuffer first = buf::MultiBuffer::FromBytes(AsBytes("hi"));
-  const std::vector<Bytes> keys{Must(ParseKey(kAes128, KeyText(1))), Must(ParseKey(kAes128, KeyText(3)))};
-  CO_VALUE_OF(co_await refused->WriteMultiBuffer(
-      CO_VALUE_OF(EncodeRequest(kAes128, keys, target->LocalAddr(), first, salt, auth))));
-  EXPECT_EQ(test::ErrorText(co_await refused->ReadMultiBuffer()), "EOF");
+  EXPECT_EQ(CO_VALUE_OF(co_await Connection::Refusal(inbound, *target, KeyText(3))), "EOF");
   EXPECT_TRUE(users->AddUser(user(KeyText(3), "b")));
   Connection again = CO_VALUE_OF(co_await Connection::Open(inbound, *target, KeyText(3)));
   EXPECT_EQ(CO_VALUE_OF(co_await again.served->ReadMultiBuffer()).String(), "hi");
+
+  // Of the two users named "a", the first goes, and the last user takes its place.
+  EXPECT_TRUE(users->RemoveUser("A"));
+  EXPECT_EQ(CO_VALUE_OF(co_await Connection::Refusal(inbound, *target, KeyText(2))), "EOF");
+  for (const uint8_t kept : {5, 3}) {
+    Connection served = CO_VALUE_OF(co_await Connection::Open(inbound, *target, KeyText(kept)));
+    EXPECT_EQ(CO_VALUE_OF(co_await served.served->ReadMultiBuffer()).String(), "hi") << int{kept};
+  }
 }
 
 }  // namespace
