@@ -8,6 +8,7 @@
 #include "duvu/app/dns/fakedns/fakedns.h"
 #include "duvu/app/log/command/command.h"
 #include "duvu/app/log/service.h"
+#include "duvu/app/metrics/metrics.h"
 #include "duvu/app/observatory/burst/burst.h"
 #include "duvu/app/observatory/command/command.h"
 #include "duvu/app/observatory/observer.h"
@@ -56,6 +57,7 @@ void RegisterEach() {
   app::dns::fakedns::Register();
   app::log::Register();
   app::log::command::Register();
+  app::metrics::Register();
   app::observatory::Register();
   app::observatory::burst::Register();
   app::observatory::command::Register();

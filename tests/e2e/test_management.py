@@ -4,8 +4,11 @@ The messages come from the project's own .proto files, compiled when the tests s
 """
 
 import importlib
+import json
 import subprocess
 import sys
+import urllib.error
+import urllib.request
 from pathlib import Path
 
 import grpc
@@ -54,7 +57,7 @@ def managed(corehost, tcp_echo):
         forwarding_inbound(api_port, 1, tag="api"),
         DIRECT,
         BLOCK,
-        api={"tag": "api", "services": ["HandlerService", "StatsService", "RoutingService", "ReflectionService"]},
+        api={"tag": "api", "services": ["HandlerService", "StatsService", "RoutingService", "LoggerService", "ReflectionService"]},
         stats={},
         policy={"system": {"statsOutboundUplink": True, "statsOutboundDownlink": True}},
         routing={
@@ -66,9 +69,13 @@ def managed(corehost, tcp_echo):
             "balancers": [{"tag": "pool", "selector": ["direct", "block"]}],
         },
     )
-    config["inbounds"].append(socks_inbound(entry, tag="socks"))
+    metrics_port = free_port()
+    config["metrics"] = {"tag": "metrics"}
+    config["routing"]["rules"].insert(0, {"inboundTag": ["metrics"], "outboundTag": "metrics"})
+    config["inbounds"] += [socks_inbound(entry, tag="socks"), forwarding_inbound(metrics_port, 1, tag="metrics")]
     host = corehost(config)
     host.entry = entry
+    host.metrics = metrics_port
     host.api = Api(api_port)
     return host
 
@@ -246,3 +253,27 @@ def test_reflection_lists_the_services(managed, pb):
         } <= names
         assert len(files.file_descriptor_response.file_descriptor_proto) >= 1
         assert missing.error_response.error_code == grpc.StatusCode.NOT_FOUND.value[0]
+
+
+def test_the_logger_restarts(managed, pb):
+    logger = pb("duvu/app/log/command/command")
+    path = "/duvu.app.log.command.LoggerService/RestartLogger"
+    assert managed.api(path, logger.RestartLoggerRequest(), logger.RestartLoggerResponse) == logger.RestartLoggerResponse()
+
+
+def test_metrics_answer_with_the_counters(managed, pb, tcp_echo):
+    routing = pb("duvu/app/router/command/command")
+    managed.api(ROUTING + "OverrideBalancerTarget", routing.OverrideBalancerTargetRequest(balancerTag="pool", target="direct"), routing.OverrideBalancerTargetResponse)
+    with socks.connect(managed.entry, tcp_echo) as stream:
+        assert_echoes(stream, 1000)
+
+    def counters():
+        with urllib.request.urlopen(f"http://{HOST}:{managed.metrics}/", timeout=10) as reply:
+            assert reply.headers["Content-Type"] == "application/json"
+            return json.load(reply)["counters"]
+
+    assert eventually(lambda: counters().get("outbound>>>direct>>>traffic>>>uplink", 0) >= 1000)
+    refused = urllib.request.Request(f"http://{HOST}:{managed.metrics}/", data=b"x", method="POST")
+    with pytest.raises(urllib.error.HTTPError) as failed:
+        urllib.request.urlopen(refused, timeout=10)
+    assert failed.value.code == 405
