@@ -109,6 +109,7 @@ def test_counters_are_read_and_reset(managed, pb, tcp_echo):
 
     system = managed.api(STATS + "GetSysStats", stats.SysStatsRequest(), stats.SysStatsResponse)
     assert 0 <= system.Uptime < 300
+    assert 0 < system.Alloc <= system.Sys
 
     with pytest.raises(grpc.RpcError) as failed:
         managed.api(STATS + "GetStats", stats.GetStatsRequest(name="no such counter"), stats.GetStatsResponse)

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "duvu/app/commander/service.h"
 #include "duvu/app/stats/command/command.pb.h"
 #include "duvu/app/stats/command/config.pb.h"
@@ -73,6 +77,12 @@ class StatsService final : public commander::Service {
     const auto uptime = std::chrono::steady_clock::now() - start_;
     response.set_uptime(
         static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(uptime).count()));
+#if defined(__GLIBC__)
+    // The heap in use, and all that the allocator holds from the system.
+    const struct mallinfo2 heap = mallinfo2();
+    response.set_alloc(heap.uordblks + heap.hblkhd);
+    response.set_sys(heap.arena + heap.hblkhd);
+#endif
     return response;
   }
 
