@@ -278,3 +278,15 @@ def test_metrics_answer_with_the_counters(managed, pb, tcp_echo):
     with pytest.raises(urllib.error.HTTPError) as failed:
         urllib.request.urlopen(refused, timeout=10)
     assert failed.value.code == 405
+
+
+def test_the_server_listens_by_itself(corehost, pb):
+    stats = pb("duvu/app/stats/command/command")
+    port = free_port()
+    host = corehost(core(socks_inbound(free_port()), api={"listen": f"{HOST}:{port}", "services": ["StatsService"]}))
+    host.wait_for_log(f"management server listening on tcp:{HOST}:{port}")
+    api = Api(port)
+    assert api(STATS + "GetSysStats", stats.SysStatsRequest(), stats.SysStatsResponse).Uptime >= 0
+    with pytest.raises(grpc.RpcError) as failed:
+        api(STATS + "QueryStats", stats.QueryStatsRequest(), stats.QueryStatsResponse)
+    assert "the traffic counters are switched off" in failed.value.details()

@@ -8,7 +8,9 @@
 #include "duvu/app/commander/config.pb.h"
 #include "duvu/app/commander/reflection.pb.h"
 #include "duvu/app/commander/service.h"
+#include "duvu/common/async/task_group.h"
 #include "duvu/common/net/cnc/connection.h"
+#include "duvu/common/net/socket/socket.h"
 #include "duvu/common/serial/typed_message.h"
 #include "duvu/core/instance.h"
 #include "duvu/features/outbound/outbound.h"
@@ -121,6 +123,11 @@ class Commander final : public features::Feature {
   static Result<std::shared_ptr<Commander>> New(const Context& ctx, const Config& config) {
     auto commander = std::make_shared<Commander>();
     commander->tag_ = config.tag();
+    if (!config.listen().empty()) {
+      commander->listen_ =
+          TRY(Wrap(net::ParseDestination(config.listen()), "invalid listen address ", config.listen()));
+      commander->listen_.Network = net::Network::TCP;
+    }
     for (const auto& typed : config.service()) {
       const auto settings = TRY(serial::GetInstance(typed));
       auto service = std::dynamic_pointer_cast<Service>(TRY(CreateObject(ctx, *settings)));
@@ -138,15 +145,41 @@ class Commander final : public features::Feature {
   Result<> Start() override {
     auto server = std::make_shared<grpc::Server>();
     for (const auto& service : services_) service->Register(*server);
+    if (listen_.IsValid()) {
+      listener_ = TRY(Wrap(net::Listen(listen_), "failed to listen on ", listen_.String()));
+      LogInfo("management server listening on ", listener_->LocalAddr().String());
+      tasks_.Spawn(Accept(*listener_, server));
+    }
+    if (tag_.empty()) return {};
     // Whatever outbound the configuration has under this tag gives way to the server.
     if (outbounds_->GetHandler(tag_)) TRY(outbounds_->RemoveHandler(tag_));
     return outbounds_->AddHandler(std::make_shared<Outbound>(tag_, std::move(server)));
   }
 
+  Result<> Close() override {
+    tasks_.Abort();
+    if (listener_) listener_->Close();
+    return {};
+  }
+
  private:
+  Task<> Accept(net::Listener& listener, std::shared_ptr<const grpc::Server> server) {
+    TaskGroup connections;
+    for (;;) {
+      auto connection = co_await listener.Accept();
+      if (!connection) co_return;
+      connections.Spawn([server, connection = std::move(*connection)]() mutable -> Task<> {
+        (void)co_await server->Serve(std::move(connection));
+      });
+    }
+  }
+
   std::string tag_;
+  net::Destination listen_;
+  std::unique_ptr<net::Listener> listener_;
   std::vector<std::shared_ptr<Service>> services_;
   features::outbound::Manager* outbounds_ = nullptr;
+  TaskGroup tasks_;
 };
 
 }  // namespace
