@@ -12,6 +12,7 @@ import urllib.request
 from pathlib import Path
 
 import grpc
+from google.protobuf import descriptor_pool, symbol_database
 import pytest
 from harness import assert_echoes, eventually, free_port, socks
 from harness.configs import DIRECT, BLOCK, core, forwarding_inbound, socks_inbound
@@ -39,14 +40,16 @@ def typed(message):
 
 
 class Api:
-    """Calls by method path, with the reply type given."""
+    """Calls by method path, "/package.Service/Method", with the reply type that the service defines."""
 
     def __init__(self, port):
         self.channel = grpc.insecure_channel(f"{HOST}:{port}")
 
-    def __call__(self, path, request, reply):
-        call = self.channel.unary_unary(path, request.SerializeToString, reply.FromString)
-        return call(request, timeout=10)
+    def __call__(self, path, request):
+        service, method = path.strip("/").split("/")
+        output = descriptor_pool.Default().FindServiceByName(service).FindMethodByName(method).output_type
+        reply = symbol_database.Default().GetSymbol(output.full_name)
+        return self.channel.unary_unary(path, request.SerializeToString, reply.FromString)(request, timeout=10)
 
 
 @pytest.fixture
@@ -57,7 +60,9 @@ def managed(corehost, tcp_echo):
         forwarding_inbound(api_port, 1, tag="api"),
         DIRECT,
         BLOCK,
-        api={"tag": "api", "services": ["HandlerService", "StatsService", "RoutingService", "LoggerService", "ReflectionService"]},
+        api={"tag": "api", "services": [
+            "HandlerService", "StatsService", "RoutingService", "LoggerService", "ReflectionService"
+        ]},
         stats={},
         policy={"system": {"statsOutboundUplink": True, "statsOutboundDownlink": True}},
         routing={
@@ -85,73 +90,84 @@ HANDLER = "/duvu.app.proxyman.command.HandlerService/"
 ROUTING = "/duvu.app.router.command.RoutingService/"
 
 
+def pin(managed, pb, target):
+    """Overrides the balancer, so that the traffic of the SOCKS inbound has somewhere to go."""
+    routing = pb("duvu/app/router/command/command")
+    request = routing.OverrideBalancerTargetRequest(balancerTag="pool", target=target)
+    managed.api(ROUTING + "OverrideBalancerTarget", request)
+
+
 def test_counters_are_read_and_reset(managed, pb, tcp_echo):
     stats = pb("duvu/app/stats/command/command")
-    routing = pb("duvu/app/router/command/command")
-    # Pin the balancer on direct, so that the traffic has somewhere to go.
-    managed.api(ROUTING + "OverrideBalancerTarget", routing.OverrideBalancerTargetRequest(balancerTag="pool", target="direct"), routing.OverrideBalancerTargetResponse)
+    pin(managed, pb, "direct")
     with socks.connect(managed.entry, tcp_echo) as stream:
         assert_echoes(stream, 1000)
     name = "outbound>>>direct>>>traffic>>>uplink"
-    read = lambda reset=False: managed.api(STATS + "GetStats", stats.GetStatsRequest(name=name, reset=reset), stats.GetStatsResponse)
+    read = lambda reset=False: managed.api(STATS + "GetStats", stats.GetStatsRequest(name=name, reset=reset))
     assert eventually(lambda: read().stat.value >= 1000)
     assert read(reset=True).stat.value >= 1000
     assert read().stat.value == 0
 
-    found = managed.api(STATS + "QueryStats", stats.QueryStatsRequest(pattern="direct>>>traffic"), stats.QueryStatsResponse)
+    found = managed.api(STATS + "QueryStats", stats.QueryStatsRequest(pattern="direct>>>traffic"))
     assert sorted(s.name for s in found.stat) == [
         "outbound>>>direct>>>traffic>>>downlink",
         "outbound>>>direct>>>traffic>>>uplink",
     ]
-    assert managed.api(STATS + "QueryStats", stats.QueryStatsRequest(pattern="direct", reset=True), stats.QueryStatsResponse)
-    after = managed.api(STATS + "QueryStats", stats.QueryStatsRequest(pattern="direct"), stats.QueryStatsResponse)
+    assert managed.api(STATS + "QueryStats", stats.QueryStatsRequest(pattern="direct", reset=True))
+    after = managed.api(STATS + "QueryStats", stats.QueryStatsRequest(pattern="direct"))
     assert [s.value for s in after.stat] == [0, 0]
 
-    system = managed.api(STATS + "GetSysStats", stats.SysStatsRequest(), stats.SysStatsResponse)
+    system = managed.api(STATS + "GetSysStats", stats.SysStatsRequest())
     assert 0 <= system.Uptime < 300
     assert 0 < system.Alloc <= system.Sys
 
     with pytest.raises(grpc.RpcError) as failed:
-        managed.api(STATS + "GetStats", stats.GetStatsRequest(name="no such counter"), stats.GetStatsResponse)
+        managed.api(STATS + "GetStats", stats.GetStatsRequest(name="no such counter"))
     assert failed.value.code() == grpc.StatusCode.NOT_FOUND
 
 
 def test_routes_are_tested_and_balancers_overridden(managed, pb):
     routing = pb("duvu/app/router/command/command")
     network = pb("duvu/common/net/network")
-    call = lambda method, request, reply: managed.api(ROUTING + method, request, reply)
+    call = lambda method, request: managed.api(ROUTING + method, request)
 
     request = routing.TestRouteRequest(
         RoutingContext=routing.RoutingContext(TargetDomain="blocked.test", Network=network.TCP, TargetPort=80),
         FieldSelectors=["outbound"],
     )
-    route = call("TestRoute", request, routing.RoutingContext)
+    route = call("TestRoute", request)
     assert route == routing.RoutingContext(OutboundTag="block")
 
     whole = routing.TestRouteRequest(
         RoutingContext=routing.RoutingContext(InboundTag="socks", SourceIPs=[bytes([127, 0, 0, 1])], TargetPort=443)
     )
-    info = lambda: call("GetBalancerInfo", routing.GetBalancerInfoRequest(tag="pool"), routing.GetBalancerInfoResponse)
+    info = lambda: call("GetBalancerInfo", routing.GetBalancerInfoRequest(tag="pool"))
     for target in ("block", "direct"):
-        call("OverrideBalancerTarget", routing.OverrideBalancerTargetRequest(balancerTag="pool", target=target), routing.OverrideBalancerTargetResponse)
+        call("OverrideBalancerTarget", routing.OverrideBalancerTargetRequest(balancerTag="pool", target=target))
         assert info().balancer.override.target == target
-        route = call("TestRoute", whole, routing.RoutingContext)
-        assert (route.OutboundTag, route.InboundTag, route.SourceIPs, route.TargetPort) == (target, "socks", [bytes([127, 0, 0, 1])], 443)
+        route = call("TestRoute", whole)
+        seen = (route.OutboundTag, route.InboundTag, route.SourceIPs, route.TargetPort)
+        assert seen == (target, "socks", [bytes([127, 0, 0, 1])], 443)
 
     bad = [
-        ("TestRoute", routing.TestRouteRequest(), routing.RoutingContext, "Invalid routing request."),
-        ("TestRoute", routing.TestRouteRequest(RoutingContext=routing.RoutingContext(InboundTag="none")), routing.RoutingContext, "not enough information"),
-        ("GetBalancerInfo", routing.GetBalancerInfoRequest(tag="nope"), routing.GetBalancerInfoResponse, "cannot find tag"),
-        ("OverrideBalancerTarget", routing.OverrideBalancerTargetRequest(balancerTag="nope", target="direct"), routing.OverrideBalancerTargetResponse, "cannot find tag"),
+        ("TestRoute", routing.TestRouteRequest(), "Invalid routing request."),
+        ("TestRoute", routing.TestRouteRequest(RoutingContext=routing.RoutingContext(InboundTag="none")), "not enough information"),
+        ("GetBalancerInfo", routing.GetBalancerInfoRequest(tag="nope"), "cannot find tag"),
+        ("OverrideBalancerTarget", routing.OverrideBalancerTargetRequest(balancerTag="nope", target="direct"), "cannot find tag"),
     ]
-    for method, request, reply, text in bad:
+    for method, request, text in bad:
         with pytest.raises(grpc.RpcError) as failed:
-            call(method, request, reply)
+            call(method, request)
         assert text in failed.value.details(), method
     assert info().balancer.override.target == "direct"
 
     with pytest.raises(grpc.RpcError) as failed:
-        next(iter(managed.api.channel.unary_stream(ROUTING + "SubscribeRoutingStats", routing.SubscribeRoutingStatsRequest.SerializeToString, routing.RoutingContext.FromString)(routing.SubscribeRoutingStatsRequest(), timeout=10)))
+        subscribe = managed.api.channel.unary_stream(
+            ROUTING + "SubscribeRoutingStats",
+            routing.SubscribeRoutingStatsRequest.SerializeToString,
+            routing.RoutingContext.FromString,
+        )
+        next(iter(subscribe(routing.SubscribeRoutingStatsRequest(), timeout=10)))
     assert "Routing statistics not enabled." in failed.value.details()
 
 
@@ -179,22 +195,22 @@ def test_handlers_and_users_are_added_and_removed(managed, corehost, pb, tcp_ech
     handler = pb("duvu/app/proxyman/command/command")
     core_pb = pb("duvu/core/config")
     freedom = pb("duvu/proxy/freedom/config")
-    call = lambda method, request, reply: managed.api(HANDLER + method, request, reply)
+    call = lambda method, request: managed.api(HANDLER + method, request)
 
-    def refused(method, request, reply, text):
+    def refused(method, request, text):
         with pytest.raises(grpc.RpcError) as failed:
-            call(method, request, reply)
+            call(method, request)
         assert text in failed.value.details(), method
 
     port = free_port()
     added = trojan_inbound(pb, "added", port, "first@test", "first-password")
-    call("AddInbound", handler.AddInboundRequest(inbound=added), handler.AddInboundResponse)
+    call("AddInbound", handler.AddInboundRequest(inbound=added))
     managed.wait_for_port(port)
-    refused("AddInbound", handler.AddInboundRequest(inbound=added), handler.AddInboundResponse, "existing tag found: added")
+    refused("AddInbound", handler.AddInboundRequest(inbound=added), "existing tag found: added")
 
     # A client of the added inbound gets through with a user added later, and not once that user is gone.
     entry = free_port()
-    client = corehost(core(socks_inbound(entry), TROJAN.outbound(port, credential="second-password")))
+    corehost(core(socks_inbound(entry), TROJAN.outbound(port, credential="second-password")))
 
     def reaches():
         try:
@@ -205,7 +221,7 @@ def test_handlers_and_users_are_added_and_removed(managed, corehost, pb, tcp_ech
             return False
 
     assert not reaches()
-    alter = lambda operation: call("AlterInbound", handler.AlterInboundRequest(tag="added", operation=typed(operation)), handler.AlterInboundResponse)
+    alter = lambda operation: call("AlterInbound", handler.AlterInboundRequest(tag="added", operation=typed(operation)))
     alter(handler.AddUserOperation(user=trojan_user(pb, "second@test", "second-password")))
     assert reaches()
     alter(handler.RemoveUserOperation(email="second@test"))
@@ -215,20 +231,20 @@ def test_handlers_and_users_are_added_and_removed(managed, corehost, pb, tcp_ech
         ("missing", handler.RemoveUserOperation(email="first@test"), "handler not found: missing"),
         ("added", handler.AddInboundRequest(), "unknown operation"),
     ]:
-        refused("AlterInbound", handler.AlterInboundRequest(tag=tag, operation=typed(operation)), handler.AlterInboundResponse, text)
+        refused("AlterInbound", handler.AlterInboundRequest(tag=tag, operation=typed(operation)), text)
 
-    call("RemoveInbound", handler.RemoveInboundRequest(tag="added"), handler.RemoveInboundResponse)
-    refused("RemoveInbound", handler.RemoveInboundRequest(tag="added"), handler.RemoveInboundResponse, "handler not found: added")
+    call("RemoveInbound", handler.RemoveInboundRequest(tag="added"))
+    refused("RemoveInbound", handler.RemoveInboundRequest(tag="added"), "handler not found: added")
     eventually(lambda: not reaches())
 
     outbound = core_pb.OutboundHandlerConfig(tag="extra", proxy_settings=typed(freedom.Config()))
-    call("AddOutbound", handler.AddOutboundRequest(outbound=outbound), handler.AddOutboundResponse)
-    refused("AddOutbound", handler.AddOutboundRequest(outbound=outbound), handler.AddOutboundResponse, "existing tag found: extra")
+    call("AddOutbound", handler.AddOutboundRequest(outbound=outbound))
+    refused("AddOutbound", handler.AddOutboundRequest(outbound=outbound), "existing tag found: extra")
     broken = core_pb.OutboundHandlerConfig(tag="broken", proxy_settings=typed(core_pb.Config()))
-    refused("AddOutbound", handler.AddOutboundRequest(outbound=broken), handler.AddOutboundResponse, "")
-    call("RemoveOutbound", handler.RemoveOutboundRequest(tag="extra"), handler.RemoveOutboundResponse)
-    refused("RemoveOutbound", handler.RemoveOutboundRequest(tag="extra"), handler.RemoveOutboundResponse, "handler not found: extra")
-    refused("RemoveOutbound", handler.RemoveOutboundRequest(tag="broken"), handler.RemoveOutboundResponse, "handler not found: broken")
+    refused("AddOutbound", handler.AddOutboundRequest(outbound=broken), "")
+    call("RemoveOutbound", handler.RemoveOutboundRequest(tag="extra"))
+    refused("RemoveOutbound", handler.RemoveOutboundRequest(tag="extra"), "handler not found: extra")
+    refused("RemoveOutbound", handler.RemoveOutboundRequest(tag="broken"), "handler not found: broken")
 
 
 def test_reflection_lists_the_services(managed, pb):
@@ -259,12 +275,11 @@ def test_reflection_lists_the_services(managed, pb):
 def test_the_logger_restarts(managed, pb):
     logger = pb("duvu/app/log/command/command")
     path = "/duvu.app.log.command.LoggerService/RestartLogger"
-    assert managed.api(path, logger.RestartLoggerRequest(), logger.RestartLoggerResponse) == logger.RestartLoggerResponse()
+    assert managed.api(path, logger.RestartLoggerRequest()) == logger.RestartLoggerResponse()
 
 
 def test_metrics_answer_with_the_counters(managed, pb, tcp_echo):
-    routing = pb("duvu/app/router/command/command")
-    managed.api(ROUTING + "OverrideBalancerTarget", routing.OverrideBalancerTargetRequest(balancerTag="pool", target="direct"), routing.OverrideBalancerTargetResponse)
+    pin(managed, pb, "direct")
     with socks.connect(managed.entry, tcp_echo) as stream:
         assert_echoes(stream, 1000)
 
@@ -286,7 +301,27 @@ def test_the_server_listens_by_itself(corehost, pb):
     host = corehost(core(socks_inbound(free_port()), api={"listen": f"{HOST}:{port}", "services": ["StatsService"]}))
     host.wait_for_log(f"management server listening on tcp:{HOST}:{port}")
     api = Api(port)
-    assert api(STATS + "GetSysStats", stats.SysStatsRequest(), stats.SysStatsResponse).Uptime >= 0
+    assert api(STATS + "GetSysStats", stats.SysStatsRequest()).Uptime >= 0
     with pytest.raises(grpc.RpcError) as failed:
-        api(STATS + "QueryStats", stats.QueryStatsRequest(), stats.QueryStatsResponse)
+        api(STATS + "QueryStats", stats.QueryStatsRequest())
     assert "the traffic counters are switched off" in failed.value.details()
+
+
+def test_the_observatory_tells_what_it_found(corehost, pb, http_server):
+    observatory = pb("duvu/app/observatory/command/command")
+    port = free_port()
+    config = core(
+        socks_inbound(free_port()),
+        DIRECT,
+        api={"listen": f"{HOST}:{port}", "services": ["ObservatoryService"]},
+        observatory={
+            "subjectSelector": ["direct"],
+            "probeURL": f"http://{HOST}:{http_server}/",
+            "probeInterval": "100ms",
+        },
+    )
+    host = corehost(config)
+    host.wait_for_log("the outbound direct is alive")
+    path = "/duvu.core.app.observatory.command.ObservatoryService/GetOutboundStatus"
+    reply = Api(port)(path, observatory.GetOutboundStatusRequest())
+    assert [(s.outbound_tag, s.alive) for s in reply.status.status] == [("direct", True)]
