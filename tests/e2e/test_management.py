@@ -145,6 +145,7 @@ def test_routes_are_tested_and_balancers_overridden(managed, pb):
     for target in ("block", "direct"):
         call("OverrideBalancerTarget", routing.OverrideBalancerTargetRequest(balancerTag="pool", target=target))
         assert info().balancer.override.target == target
+        assert list(info().balancer.principle_target.tag) == ["block", "direct"]
         route = call("TestRoute", whole)
         seen = (route.OutboundTag, route.InboundTag, route.SourceIPs, route.TargetPort)
         assert seen == (target, "socks", [bytes([127, 0, 0, 1])], 443)

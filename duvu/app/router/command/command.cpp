@@ -141,7 +141,9 @@ class RoutingService final : public commander::Service {
       if (!tags) {
         WriteToLog(Fail("unable to obtain principle target").Base(tags.error()).AtInfo());
       } else {
-        for (const std::string& tag : *tags) balancer.mutable_principle_target()->add_tag(tag);
+        // Set even when it names no target, which tells that the balancer has principle targets at all.
+        PrincipleTargetInfo& principle_target = *balancer.mutable_principle_target();
+        for (const std::string& tag : *tags) principle_target.add_tag(tag);
       }
     }
     return response;
