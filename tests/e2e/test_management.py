@@ -137,6 +137,11 @@ def test_routes_are_tested_and_balancers_overridden(managed, pb):
     )
     route = call("TestRoute", request)
     assert route == routing.RoutingContext(OutboundTag="block")
+    # A selector takes every field that it begins.
+    ips = {"SourceIPs": [bytes([10, 0, 0, 1])], "TargetIPs": [bytes(15) + b"\x01"]}
+    request.RoutingContext.MergeFrom(routing.RoutingContext(**ips))
+    request.FieldSelectors[:] = ["ip"]
+    assert call("TestRoute", request) == routing.RoutingContext(**ips)
 
     whole = routing.TestRouteRequest(
         RoutingContext=routing.RoutingContext(InboundTag="socks", SourceIPs=[bytes([127, 0, 0, 1])], TargetPort=443)
