@@ -20,23 +20,29 @@ namespace {
 
 namespace reflection = ::grpc::reflection::v1alpha;
 
+// The server and the services whose calls it holds, for as long as any connection needs them.
+struct Served {
+  grpc::Server server;
+  std::vector<std::shared_ptr<Service>> services;
+};
+
 // Each routed connection is one HTTP/2 connection to the server.
 class Outbound final : public features::outbound::Handler {
  public:
-  Outbound(std::string tag, std::shared_ptr<const grpc::Server> server)
-      : tag_(std::move(tag)), server_(std::move(server)) {}
+  Outbound(std::string tag, std::shared_ptr<const Served> served)
+      : tag_(std::move(tag)), served_(std::move(served)) {}
 
   const std::string& Tag() const override { return tag_; }
 
   Task<> Dispatch(Context, transport::Link link) override {
     const Error end =
-        co_await server_->Serve(cnc::NewConnection({.Output = link.Reader, .Input = link.Writer}));
+        co_await served_->server.Serve(cnc::NewConnection({.Output = link.Reader, .Input = link.Writer}));
     if (!end.Is(ErrEOF) && !end.Is(ErrCanceled)) LogDebug("management connection ends: ", end.String());
   }
 
  private:
   const std::string tag_;
-  const std::shared_ptr<const grpc::Server> server_;
+  const std::shared_ptr<const Served> served_;
 };
 
 // The file that defines the symbol, and all that it imports, each once.
@@ -143,17 +149,18 @@ class Commander final : public features::Feature {
   }
 
   Result<> Start() override {
-    auto server = std::make_shared<grpc::Server>();
-    for (const auto& service : services_) service->Register(*server);
+    auto served = std::make_shared<Served>();
+    served->services = services_;
+    for (const auto& service : services_) service->Register(served->server);
     if (listen_.IsValid()) {
       listener_ = TRY(Wrap(net::Listen(listen_), "failed to listen on ", listen_.String()));
       LogInfo("management server listening on ", listener_->LocalAddr().String());
-      tasks_.Spawn(Accept(*listener_, server));
+      tasks_.Spawn(Accept(*listener_, served));
     }
     if (tag_.empty()) return {};
     // Whatever outbound the configuration has under this tag gives way to the server.
     if (outbounds_->GetHandler(tag_)) TRY(outbounds_->RemoveHandler(tag_));
-    return outbounds_->AddHandler(std::make_shared<Outbound>(tag_, std::move(server)));
+    return outbounds_->AddHandler(std::make_shared<Outbound>(tag_, std::move(served)));
   }
 
   Result<> Close() override {
@@ -163,13 +170,13 @@ class Commander final : public features::Feature {
   }
 
  private:
-  Task<> Accept(net::Listener& listener, std::shared_ptr<const grpc::Server> server) {
+  static Task<> Accept(net::Listener& listener, std::shared_ptr<const Served> served) {
     TaskGroup connections;
     for (;;) {
       auto connection = co_await listener.Accept();
       if (!connection) co_return;
-      connections.Spawn([server, connection = std::move(*connection)]() mutable -> Task<> {
-        (void)co_await server->Serve(std::move(connection));
+      connections.Spawn([served, connection = std::move(*connection)]() mutable -> Task<> {
+        (void)co_await served->server.Serve(std::move(connection));
       });
     }
   }

@@ -14,18 +14,47 @@
 namespace duvu::app::metrics {
 namespace {
 
-class Metrics;
+http::Reply Answer(core::Instance& instance, const http::ServerRequest& request) {
+  if (request.head.method != "GET") return http::Reply::Text(405);
+  boost::json::object counters;
+  // The do-nothing manager of a configuration without statistics has none.
+  if (const auto* stats =
+          dynamic_cast<const stats::Manager*>(instance.GetFeature<features::stats::Manager>())) {
+    for (const auto& [name, counter] : stats->Counters()) counters[name] = counter->Value();
+  }
+  boost::json::object document{{"counters", std::move(counters)}};
+  if (auto* observatory = instance.GetFeature<features::extension::Observatory>()) {
+    if (const auto observation = observatory->GetObservation(); observation && *observation) {
+      std::string text;
+      if (google::protobuf::util::MessageToJsonString(**observation, &text).ok()) {
+        document["observatory"] = boost::json::parse(text);
+      }
+    }
+  }
+  http::Reply reply{.head = {.status = 200}, .body = boost::json::serialize(document)};
+  reply.head.header.Set("Content-Type", "application/json");
+  return reply;
+}
 
+// It asks the instance, which outlives every handler, at each request.
 class Outbound final : public features::outbound::Handler {
  public:
-  Outbound(std::string tag, const Metrics& metrics) : tag_(std::move(tag)), metrics_(metrics) {}
+  Outbound(std::string tag, core::Instance& instance) : tag_(std::move(tag)), instance_(instance) {}
 
   const std::string& Tag() const override { return tag_; }
-  Task<> Dispatch(Context ctx, transport::Link link) override;
+
+  Task<> Dispatch(Context, transport::Link link) override {
+    const Result<> served =
+        co_await http::ServeConnection(cnc::NewConnection({.Output = link.Reader, .Input = link.Writer}),
+                                       [this](const http::ServerRequest& request) -> Task<http::Reply> {
+                                         co_return Answer(instance_, request);
+                                       });
+    if (!served) LogDebug("metrics connection ends: ", served.error().String());
+  }
 
  private:
   const std::string tag_;
-  const Metrics& metrics_;
+  core::Instance& instance_;
 };
 
 class Metrics final : public features::Feature {
@@ -44,29 +73,7 @@ class Metrics final : public features::Feature {
 
   Result<> Start() override {
     if (outbounds_->GetHandler(tag_)) TRY(outbounds_->RemoveHandler(tag_));
-    return outbounds_->AddHandler(std::make_shared<Outbound>(tag_, *this));
-  }
-
-  http::Reply Answer(const http::ServerRequest& request) const {
-    if (request.head.method != "GET") return http::Reply::Text(405);
-    boost::json::object counters;
-    // The do-nothing manager of a configuration without statistics has none.
-    if (const auto* stats =
-            dynamic_cast<const stats::Manager*>(instance_->GetFeature<features::stats::Manager>())) {
-      for (const auto& [name, counter] : stats->Counters()) counters[name] = counter->Value();
-    }
-    boost::json::object document{{"counters", std::move(counters)}};
-    if (auto* observatory = instance_->GetFeature<features::extension::Observatory>()) {
-      if (const auto observation = observatory->GetObservation(); observation && *observation) {
-        std::string text;
-        if (google::protobuf::util::MessageToJsonString(**observation, &text).ok()) {
-          document["observatory"] = boost::json::parse(text);
-        }
-      }
-    }
-    http::Reply reply{.head = {.status = 200}, .body = boost::json::serialize(document)};
-    reply.head.header.Set("Content-Type", "application/json");
-    return reply;
+    return outbounds_->AddHandler(std::make_shared<Outbound>(tag_, *instance_));
   }
 
  private:
@@ -74,15 +81,6 @@ class Metrics final : public features::Feature {
   core::Instance* instance_ = nullptr;
   features::outbound::Manager* outbounds_ = nullptr;
 };
-
-Task<> Outbound::Dispatch(Context, transport::Link link) {
-  const Result<> served =
-      co_await http::ServeConnection(cnc::NewConnection({.Output = link.Reader, .Input = link.Writer}),
-                                     [this](const http::ServerRequest& request) -> Task<http::Reply> {
-                                       co_return metrics_.Answer(request);
-                                     });
-  if (!served) LogDebug("metrics connection ends: ", served.error().String());
-}
 
 }  // namespace
 
