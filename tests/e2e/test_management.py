@@ -119,7 +119,7 @@ def test_counters_are_read_and_reset(managed, pb, tcp_echo):
 
     system = managed.api(STATS + "GetSysStats", stats.SysStatsRequest())
     assert 0 <= system.Uptime < 300
-    assert 0 < system.Alloc <= system.Sys
+    assert system.Alloc <= system.Sys  # both 0 where the allocator tells nothing, as under the sanitizers
 
     with pytest.raises(grpc.RpcError) as failed:
         managed.api(STATS + "GetStats", stats.GetStatsRequest(name="no such counter"))
