@@ -24,8 +24,8 @@ Task<Result<>> Transfer(Direction direction, signal::ActivityTimer& timer, Durat
 
 Task<Result<>> Relay(signal::ActivityTimer& timer, features::policy::Timeout timeouts, Direction request,
                      Direction response) {
-  return timer.CancelAfterInactivity(task::Run(Transfer(request, timer, timeouts.DownlinkOnly),
-                                               Transfer(response, timer, timeouts.UplinkOnly)));
+  return task::RunUntilStopped(timer.Expiry(), Transfer(request, timer, timeouts.DownlinkOnly),
+                               Transfer(response, timer, timeouts.UplinkOnly));
 }
 
 Task<Result<>> Relay(signal::ActivityTimer& timer, features::policy::Timeout timeouts, Task<Result<>> request,

@@ -21,9 +21,11 @@ struct Together {
 
 }  // namespace
 
-Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until) {
+Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until, StopToken stop) {
   Together together{.until = until};
-  TaskGroup group(co_await CurrentScope{});
+  CancelScope scope(co_await CurrentScope{});
+  const StopForward forward(stop, scope);
+  TaskGroup group(&scope);
   together.group = &group;
   for (auto& task : tasks) {
     group.Spawn(std::move(task),
