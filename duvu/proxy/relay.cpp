@@ -12,7 +12,21 @@ Task<Result<>> ThenTimeout(Task<Result<>> direction, signal::ActivityTimer& time
   co_return {};
 }
 
+Task<Result<>> Transfer(Direction direction, signal::ActivityTimer& timer, Duration timeout) {
+  CO_TRY(
+      Wrap(co_await buf::Copy(direction.From, direction.To, {.UpdateActivity = &timer}), direction.Failure));
+  if (direction.Then == AfterCopy::CloseWriter) direction.To.Close();
+  timer.SetTimeout(timeout);
+  co_return {};
+}
+
 }  // namespace
+
+Task<Result<>> Relay(signal::ActivityTimer& timer, features::policy::Timeout timeouts, Direction request,
+                     Direction response) {
+  return task::RunUntilStopped(timer.Expiry(), Transfer(request, timer, timeouts.DownlinkOnly),
+                               Transfer(response, timer, timeouts.UplinkOnly));
+}
 
 Task<Result<>> Relay(signal::ActivityTimer& timer, features::policy::Timeout timeouts, Task<Result<>> request,
                      Task<Result<>> response) {

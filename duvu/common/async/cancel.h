@@ -45,17 +45,23 @@ class StopSource {
   StopToken scope_ = std::make_shared<CancelScope>();
 };
 
+// Cancels a scope when a token stops, for as long as it lives.
+class StopForward final : CancelListener {
+ public:
+  StopForward(const StopToken& token, CancelScope& to) : to_(to) {
+    if (token) token->Listen(*this);
+  }
+
+ private:
+  void OnCancel(const Error& reason) override { to_.Cancel(reason); }
+  CancelScope& to_;
+};
+
 // The task is cancelled by the token as well as by whoever awaits it.
 template <class T>
 Task<T> WithStop(StopToken token, Task<T> task) {
-  struct Forward final : CancelListener {
-    explicit Forward(CancelScope& to) : to(to) {}
-    void OnCancel(const Error& reason) override { to.Cancel(reason); }
-    CancelScope& to;
-  };
   CancelScope scope(co_await CurrentScope{});
-  Forward forward(scope);
-  if (token) token->Listen(forward);
+  const StopForward forward(token, scope);
   co_return co_await task.In(scope);
 }
 

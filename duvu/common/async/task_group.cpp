@@ -15,8 +15,16 @@ struct TaskGroup::Member : ListHook<Member> {
     Task<> running = std::move(task);
     co_await running;
   }
+  // The same for a task with a result. The task is awaited here, rather than through a coroutine that drops
+  // or hands on its result, because every frame of a task stays in memory as long as the task waits.
+  static Coroutine Run(TaskGroup&, Task<Result<>> task, std::function<void(Result<>)> on_return) {
+    Task<Result<>> running = std::move(task);
+    Result<> result = co_await running;
+    if (on_return) on_return(std::move(result));
+  }
 
-  Member(TaskGroup& owner, Task<>&) : group(&owner), own_scope(owner.parent_) {
+  template <class... Rest>
+  Member(TaskGroup& owner, Rest&...) : group(&owner), own_scope(owner.parent_) {
     owner.members_.PushBack(*this);
     start.coroutine = Handle();
     start.scope = scope;
@@ -26,7 +34,10 @@ struct TaskGroup::Member : ListHook<Member> {
 
   void Leave() {
     Unlink();
-    if (group) std::exchange(group, nullptr)->member_left_.WakeAll();
+    if (!group) return;
+    TaskGroup& left = *std::exchange(group, nullptr);
+    left.member_left_.WakeAll();
+    if (left.Empty() && left.until_empty_) std::exchange(left.until_empty_, nullptr)->Schedule();
   }
 
   std::coroutine_handle<Member> Handle() { return std::coroutine_handle<Member>::from_promise(*this); }
@@ -42,15 +53,11 @@ struct TaskGroup::Member : ListHook<Member> {
   Resumption start;
 };
 
-namespace {
-
-Task<> DropResult(Task<Result<>> task) { (void)co_await task; }
-
-}  // namespace
-
 void TaskGroup::Spawn(Task<> task) { Member::Run(*this, std::move(task)); }
 
-void TaskGroup::Spawn(Task<Result<>> task) { Spawn(DropResult(std::move(task))); }
+void TaskGroup::Spawn(Task<Result<>> task, std::function<void(Result<>)> on_return) {
+  Member::Run(*this, std::move(task), std::move(on_return));
+}
 
 void TaskGroup::Cancel() {
   members_.ForEach([](Member& member) { member.own_scope.Cancel(); });

@@ -11,7 +11,7 @@ void Waiter::Begin(std::coroutine_handle<> self, CancelScope* cancel_scope) {
   scope->Listen(*this);
   if (queue_) queue_->PushBack(*this);
   if (deadline_) {
-    timer_.emplace([this] { Finish(queue_ ? Result<>(ErrDeadlineExceeded) : Result<>()); });
+    timer_ = std::make_unique<Timer>([this] { Finish(queue_ ? Result<>(ErrDeadlineExceeded) : Result<>()); });
     timer_->StartAt(*deadline_);
   }
 }

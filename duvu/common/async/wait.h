@@ -4,6 +4,8 @@
 //   while (items_.empty()) CO_TRY(co_await changed_.Wait());
 #pragma once
 
+#include <memory>
+
 #include "duvu/common/async/cancel_scope.h"
 #include "duvu/common/async/clock.h"
 #include "duvu/common/async/loop.h"
@@ -34,7 +36,8 @@ class [[nodiscard]] Waiter final : private Resumption, private CancelListener {
 
   IntrusiveList<Resumption>* queue_;
   std::optional<TimePoint> deadline_;
-  std::optional<Timer> timer_;
+  // Apart, because most waits have no deadline and a suspended task keeps its waiter in its frame.
+  std::unique_ptr<Timer> timer_;
   Result<> outcome_;
 };
 

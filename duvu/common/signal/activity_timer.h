@@ -17,6 +17,8 @@ class ActivityTimer {
   // Starts over with another time-out; zero expires at once.
   void SetTimeout(Duration timeout);
 
+  // Stops when the timer expires.
+  const StopToken& Expiry() const { return expired_.Token(); }
   // The task, cancelled with ErrCanceled when the timer expires.
   template <class T>
   Task<T> CancelAfterInactivity(Task<T> task) {

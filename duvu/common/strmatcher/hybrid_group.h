@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "duvu/common/strmatcher/ac_automaton.h"
@@ -21,23 +22,43 @@ class MphMatcherGroup {
   bool Match(std::string_view domain) const;
 
  private:
-  // A full or domain pattern, whose text lies in `texts_`.
-  struct Key {
+  // A full or domain pattern as added, whose text lies in `added_texts_`; gone after `Build`.
+  struct Added {
     uint32_t offset;
     uint32_t size : 31;
     uint32_t covers_subdomains : 1;
   };
 
-  std::string_view Text(const Key& key) const { return {texts_.data() + key.offset, key.size}; }
-  // The slot that holds the text, or else the free one where it belongs.
-  size_t FindSlot(std::string_view text, size_t hash) const;
+  // The full and domain patterns are an open-addressing table whose slots lie in blocks of one cache line.
+  // With half a million patterns their texts are far larger than the processor's caches, but the blocks
+  // are small enough to stay in them: a miss reads only its block, and a hit one more place, the text,
+  // whose position the block tells without another read.
+  static constexpr size_t kSlotsPerBlock = 30;
+  struct alignas(64) Block {
+    // Where the entry of the block's first used slot lies in `entries_`. The entries of its used slots
+    // follow one another there, each a byte that tells whether the pattern covers subdomains and the text.
+    uint32_t first_entry;
+    // 0 for a free slot, else the size of the slot's entry.
+    uint8_t entry_sizes[kSlotsPerBlock];
+    // Some bits of the text's hash, which make a slot whose text differs unlikely to be read.
+    uint8_t tags[kSlotsPerBlock];
+  };
+  static_assert(sizeof(Block) == 64);
+  // An entry's size is kept in a byte, so longer texts go elsewhere.
+  static constexpr size_t kLongText = 255 - 1;
 
-  std::string texts_;
-  std::vector<Key> keys_;
-  // An open-addressing table. A slot's tag is 0 when it is free, and otherwise some bits of its key's hash,
-  // so most look-ups end in this small array without touching a key.
-  std::vector<uint8_t> tags_;
-  std::vector<uint32_t> key_of_slot_;
+  size_t Capacity() const { return blocks_.size() * kSlotsPerBlock; }
+  // The block and the slot in it where the probe for a text of that hash starts.
+  std::pair<size_t, size_t> FirstSlot(size_t hash) const;
+  // The entry of the slot that holds the text, or null.
+  const char* Find(std::string_view text) const;
+
+  std::string added_texts_;
+  std::vector<Added> added_;
+  std::vector<Block> blocks_;
+  std::string entries_;
+  // Whether each text of `kLongText` bytes or more covers subdomains.
+  std::unordered_map<std::string, bool> long_texts_;
 
   std::vector<std::string> substrings_;
   std::optional<ACAutomaton> automaton_;

@@ -7,22 +7,33 @@ namespace duvu::task {
 namespace detail {
 namespace {
 
-Task<> RunOne(Task<Result<>> task, Until until, std::optional<Result<>>& outcome, TaskGroup& group) {
-  Result<> result = co_await task;
-  if (outcome || (result && until == Until::AllSucceed)) co_return;
-  outcome.emplace(std::move(result));
-  group.Cancel();
-}
+struct Together {
+  void Returned(Result<> result) {
+    if (outcome || (result && until == Until::AllSucceed)) return;
+    outcome.emplace(std::move(result));
+    group->Cancel();
+  }
+
+  const Until until;
+  TaskGroup* group = nullptr;
+  std::optional<Result<>> outcome;
+};
 
 }  // namespace
 
-Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until) {
-  std::optional<Result<>> outcome;
-  TaskGroup group(co_await CurrentScope{});
-  for (auto& task : tasks) group.Spawn(RunOne(std::move(task), until, outcome, group));
+Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until, StopToken stop) {
+  Together together{.until = until};
+  CancelScope scope(co_await CurrentScope{});
+  const StopForward forward(stop, scope);
+  TaskGroup group(&scope);
+  together.group = &group;
+  for (auto& task : tasks) {
+    group.Spawn(std::move(task),
+                [state = &together](Result<> result) { state->Returned(std::move(result)); });
+  }
   // The caller's cancellation reaches the tasks through the group, and comes back as their failure.
-  CO_TRY(co_await Uncancellable(group.Join()));
-  co_return outcome.value_or(Result<>());
+  while (!group.Empty()) co_await TaskGroup::UntilEmpty(group);
+  co_return together.outcome.value_or(Result<>());
 }
 
 }  // namespace detail

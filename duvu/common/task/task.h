@@ -4,13 +4,14 @@
 #include <concepts>
 #include <vector>
 
+#include "duvu/common/async/cancel.h"
 #include "duvu/common/async/task.h"
 
 namespace duvu::task {
 namespace detail {
 
 enum class Until { AllSucceed, OneReturns };
-Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until);
+Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until, StopToken stop = nullptr);
 
 template <class... Tasks>
 std::vector<Task<Result<>>> List(Tasks... tasks) {
@@ -30,6 +31,12 @@ inline Task<Result<>> Run(std::vector<Task<Result<>>> tasks) {
 template <std::same_as<Task<Result<>>>... Tasks>
 Task<Result<>> Run(Tasks... tasks) {
   return Run(detail::List(std::move(tasks)...));
+}
+
+// The same, and the token's stop cancels the tasks too: WithStop(token, Run(...)) without a frame of its own.
+template <std::same_as<Task<Result<>>>... Tasks>
+Task<Result<>> RunUntilStopped(StopToken stop, Tasks... tasks) {
+  return detail::RunTogether(detail::List(std::move(tasks)...), detail::Until::AllSucceed, std::move(stop));
 }
 
 // The first task to return cancels the rest and gives the result.

@@ -55,10 +55,9 @@ class DokodemoDoor final : public Inbound {
     }
 
     signal::ActivityTimer timer(policy.Timeouts.ConnectionIdle);
-    const Result<> relayed =
-        co_await Relay(timer, policy.Timeouts,
-                       Described(PumpAndClose(conn, *link.Writer, timer), "failed to transport request"),
-                       Described(Pump(*link.Reader, conn, timer), "failed to transport response"));
+    const Result<> relayed = co_await Relay(
+        timer, policy.Timeouts, {conn, *link.Writer, "failed to transport request", AfterCopy::CloseWriter},
+        {*link.Reader, conn, "failed to transport response"});
     if (!relayed) link.Interrupt();
     co_return Wrap(relayed, "connection ends");
   }

@@ -71,9 +71,8 @@ class Handler final : public Outbound {
     const auto timeouts = PolicyWithTimeout(*policies_, config_.user_level(), config_.timeout()).Timeouts;
     signal::ActivityTimer timer(timeouts.ConnectionIdle);
     co_return Wrap(
-        co_await Relay(
-            timer, timeouts, Described(Pump(*link.Reader, to_target, timer), "failed to process request"),
-            Described(PumpAndClose(from_target, *link.Writer, timer), "failed to process response")),
+        co_await Relay(timer, timeouts, {*link.Reader, to_target, "failed to process request"},
+                       {from_target, *link.Writer, "failed to process response", AfterCopy::CloseWriter}),
         "connection ends");
   }
 

@@ -90,8 +90,8 @@ Task<Result<>> Server::ProcessTCP(Context& ctx, net::Connection& conn, Dispatche
   signal::ActivityTimer timer(policy.Timeouts.ConnectionIdle);
   const Result<> relayed =
       co_await Relay(timer, policy.Timeouts,
-                     Described(PumpAndClose(in, *link.Writer, timer), "failed to transport all TCP request"),
-                     Described(Pump(*link.Reader, conn, timer), "failed to transport all TCP response"));
+                     {in, *link.Writer, "failed to transport all TCP request", AfterCopy::CloseWriter},
+                     {*link.Reader, conn, "failed to transport all TCP response"});
   if (!relayed) link.Interrupt();
   co_return Wrap(relayed, "connection ends");
 }

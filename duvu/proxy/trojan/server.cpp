@@ -68,8 +68,8 @@ Task<Result<>> Server::HandleConnection(Context& ctx, const net::Destination& ta
 
   signal::ActivityTimer timer(policy.Timeouts.ConnectionIdle);
   const Result<> relayed = co_await Relay(
-      timer, policy.Timeouts, Described(PumpAndClose(in, *link.Writer, timer), "failed to transfer request"),
-      Described(Pump(*link.Reader, conn, timer), "failed to write response"));
+      timer, policy.Timeouts, {in, *link.Writer, "failed to transfer request", AfterCopy::CloseWriter},
+      {*link.Reader, conn, "failed to write response"});
   if (!relayed) link.Interrupt();
   co_return Wrap(relayed, "connection ends");
 }

@@ -63,9 +63,8 @@ Task<> Server::ForwardConnection(Context ctx, Dispatcher& dispatcher, net::Conne
   const features::policy::Timeout timeouts = policies_->ForLevel(0).Timeouts;
   signal::ActivityTimer timer(timeouts.ConnectionIdle);
   const Result<> relayed = co_await Relay(
-      timer, timeouts,
-      Described(PumpAndClose(*conn, *link->Writer, timer), "failed to transport all TCP request"),
-      Described(Pump(*link->Reader, *conn, timer), "failed to transport all TCP response"));
+      timer, timeouts, {*conn, *link->Writer, "failed to transport all TCP request", AfterCopy::CloseWriter},
+      {*link->Reader, *conn, "failed to transport all TCP response"});
   if (relayed) co_return;
   link->Interrupt();
   WriteToLog(Fail("connection ends").Base(relayed.error()).AtDebug(), ctx);

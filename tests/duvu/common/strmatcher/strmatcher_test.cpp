@@ -32,13 +32,23 @@ TEST(MphMatcherGroup, AgreesWithItsPatternsTriedOneByOne) {
   for (int round = 0; round < 200; ++round) {
     MphMatcherGroup hybrid;
     std::vector<Matcher> each;
-    for (int i = 0; i < round % 20; ++i) {
-      each.push_back(VALUE_OF(Matcher::New(static_cast<Type>(random() % 3), text(5))));
+    // Some lists are long enough that probes run on past their block and round the end of the table. Those
+    // hold no substrings, which would match nearly everything, and are also asked for their own patterns.
+    const bool long_list = round % 50 == 49;
+    for (int i = 0; i < (long_list ? 3000 : round % 20); ++i) {
+      const auto type =
+          long_list ? (random() % 2 ? Type::Full : Type::Domain) : static_cast<Type>(random() % 3);
+      each.push_back(VALUE_OF(Matcher::New(type, text(long_list ? 9 : 5))));
       VALUE_OF(hybrid.AddPattern(each.back().Pattern(), each.back().Kind()));
     }
     hybrid.Build();
-    for (int i = 0; i < 50; ++i) {
-      const std::string domain = text(7);
+    std::vector<std::string> domains;
+    for (int i = 0; i < 50; ++i) domains.push_back(text(7));
+    for (size_t i = 0; long_list && i < 300; ++i) {
+      domains.push_back(each[i].Pattern());
+      domains.push_back("a." + each[i].Pattern());
+    }
+    for (const std::string& domain : domains) {
       ASSERT_EQ(hybrid.Match(domain),
                 std::ranges::any_of(each, [&](auto& one) { return one.Match(domain); }));
     }
@@ -66,6 +76,22 @@ TEST(MphMatcherGroup, WithoutFullOrDomainPatternsMatchesOnlyByTheOthers) {
     EXPECT_FALSE(others.Match(name)) << name;
   }
   EXPECT_TRUE(others.Match("azz") && others.Match("qa"));
+}
+
+TEST(MphMatcherGroup, KeepsPatternsOfAnyLength) {
+  MphMatcherGroup group;
+  const std::string kLongs[] = {std::string(253, 'a'), std::string(254, 'b'), std::string(255, 'c'),
+                                std::string(300, 'd')};
+  for (const std::string& text : kLongs) {
+    VALUE_OF(group.AddPattern(text, Type::Full));
+    VALUE_OF(group.AddPattern("x." + text, Type::Domain));
+  }
+  group.Build();
+  for (const std::string& text : kLongs) {
+    EXPECT_TRUE(group.Match(text) && group.Match("x." + text) && group.Match("y.x." + text)) << text.size();
+    EXPECT_FALSE(group.Match("y." + text) || group.Match(text + "e") || group.Match(text.substr(1)))
+        << text.size();
+  }
 }
 
 }  // namespace
