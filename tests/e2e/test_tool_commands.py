@@ -1,0 +1,119 @@
+"""The duvu tool program: its keys against OpenSSL and wg, its certificates, and the status of its failures."""
+
+import base64
+import os
+import subprocess
+
+import pytest
+from harness.processes import our_program
+
+
+def duvu(*arguments, cwd=None):
+    return subprocess.run(our_program("duvu") + list(arguments), capture_output=True, text=True, cwd=cwd, timeout=30)
+
+
+def key_pair(output):
+    lines = dict(line.split(": ", 1) for line in output.strip().splitlines())
+    return lines["Private key"], lines["Public key"]
+
+
+def openssl_public(private_key, tmp_path):
+    # PKCS#8 of an X25519 key is a fixed prefix and the 32 bytes.
+    der = bytes.fromhex("302e020100300506032b656e04220420") + private_key
+    (tmp_path / "key.der").write_bytes(der)
+    out = subprocess.run(
+        ["openssl", "pkey", "-inform", "DER", "-in", tmp_path / "key.der", "-pubout", "-outform", "DER"],
+        capture_output=True,
+        check=True,
+    ).stdout
+    return out[-32:]
+
+
+@pytest.mark.parametrize("encoding", ["raw-url", "standard"])
+def test_x25519_agrees_with_openssl(tmp_path, encoding):
+    arguments, decode = ["x25519"], lambda text: base64.urlsafe_b64decode(text + "=")
+    if encoding == "standard":
+        arguments, decode = ["x25519", "--std-encoding"], base64.b64decode
+    for _ in range(3):
+        result = duvu(*arguments)
+        assert result.returncode == 0, result.stderr
+        private_text, public_text = key_pair(result.stdout)
+        assert len(private_text) == (43 if encoding == "raw-url" else 44)
+        private_key = decode(private_text)
+        assert decode(public_text) == openssl_public(private_key, tmp_path)
+        # Given back, the same key gives the same pair.
+        assert key_pair(duvu(*arguments, "-i", private_text).stdout) == (private_text, public_text)
+
+
+def test_wg_agrees_with_wg_pubkey():
+    private_text, public_text = key_pair(duvu("wg").stdout)
+    assert len(private_text) == 44 and private_text.endswith("=")
+    wg = subprocess.run(["wg", "pubkey"], input=private_text + "\n", capture_output=True, text=True, check=True)
+    assert wg.stdout.strip() == public_text
+    # A key from wg itself, unclamped as it is made, gives wg's public key.
+    theirs = subprocess.run(["wg", "genkey"], capture_output=True, text=True, check=True).stdout.strip()
+    expected = subprocess.run(["wg", "pubkey"], input=theirs + "\n", capture_output=True, text=True).stdout.strip()
+    assert key_pair(duvu("wg", "-i", theirs).stdout)[1] == expected
+
+
+@pytest.mark.parametrize(
+    "arguments, text",
+    [
+        (["x25519", "-i", base64.urlsafe_b64encode(bytes(31)).decode().rstrip("=")], "Invalid length of private key."),
+        (["x25519", "-i", "not*base64"], None),
+        (["wg", "-i", "AAAA"], "Invalid length of private key."),
+        (["uuid", "-i", "x" * 31], "Input must be within 30 bytes."),
+        (["tls", "certChainHash", "-cert", "missing.pem"], None),
+    ],
+)
+def test_failures_print_on_standard_output_and_exit_1(tmp_path, arguments, text):
+    result = duvu(*arguments, cwd=tmp_path)
+    assert result.returncode == 1
+    assert result.stdout.strip()
+    if text:
+        assert result.stdout.strip() == text
+
+
+def test_uuid():
+    assert duvu("uuid", "-i", "x" * 30).returncode == 0
+    # Name-based UUIDs are fixed by their name.
+    assert duvu("uuid", "-i", "example").stdout == duvu("uuid", "-i", "example").stdout
+    random_one = duvu("uuid").stdout.strip()
+    assert len(random_one) == 36 and random_one[14] == "4"
+
+
+def test_tls_cert_files(tmp_path):
+    (tmp_path / "out_key.pem").write_text("old")
+    os.chmod(tmp_path / "out_key.pem", 0o644)
+    result = duvu("tls", "cert", "-domain=a.example", "--domain", "b.example", "-json=false", "-file=out", cwd=tmp_path)
+    assert result.returncode == 0 and result.stdout == ""
+    assert os.stat(tmp_path / "out_key.pem").st_mode & 0o777 == 0o600
+    text = subprocess.run(
+        ["openssl", "x509", "-noout", "-text", "-in", tmp_path / "out_cert.pem"], capture_output=True, text=True
+    ).stdout
+    assert "DNS:a.example, DNS:b.example" in text and "O = Duvu" in text
+    # The key in the file is the certificate's.
+    key_public = subprocess.run(["openssl", "pkey", "-in", tmp_path / "out_key.pem", "-pubout"], capture_output=True)
+    cert_public = subprocess.run(["openssl", "x509", "-in", tmp_path / "out_cert.pem", "-noout", "-pubkey"], capture_output=True)
+    assert key_public.stdout and key_public.stdout == cert_public.stdout
+
+    hashed = duvu("tls", "certChainHash", "-cert", "out_cert.pem", cwd=tmp_path)
+    assert hashed.returncode == 0 and len(base64.b64decode(hashed.stdout.strip())) == 32
+
+
+def test_tls_cert_prints_json_and_nothing_else():
+    import json
+
+    printed = json.loads(duvu("tls", "cert", "-ca", "-expire=240h").stdout)
+    assert printed["certificate"][0] == "-----BEGIN CERTIFICATE-----" and printed["key"][-1].startswith("-----END")
+    quiet = duvu("tls", "cert", "-json=false")
+    assert quiet.returncode == 0 and quiet.stdout == ""
+    assert duvu("tls", "cert", "-domain=").returncode == 1
+
+
+def test_dispatcher():
+    assert "Generate key pair for wireguard key exchange" in duvu("help").stdout
+    assert "duvu tls cert" in duvu("help", "tls", "cert").stdout
+    assert "provides tools for TLS" in duvu("tls", "-h").stdout
+    assert duvu("nosuch").returncode == 2
+    assert "flag provided but not defined" in duvu("x25519", "-nosuch").stderr
