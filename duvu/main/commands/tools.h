@@ -12,6 +12,8 @@ Command& TLSGroup();
 Command& UUIDCommand();
 Command& X25519Command();
 Command& WGCommand();
+// Not linked into the tree: reached through its run operation only.
+Command& ConvertCommand();
 
 // What x25519 and wg print for a private key given in that encoding, or for a fresh one when it is empty.
 std::string KeyPairText(const std::string& input, bool standard_encoding);
