@@ -3,6 +3,7 @@
 
 #include "duvu/common/async/task_group.h"
 #include "duvu/common/log/log.h"
+#include "duvu/common/platform/system.h"
 #include "duvu/core/config.pb.h"
 #include "duvu/infra/conf/serial/decoders.h"
 #include "duvu/main/commands/tools.h"
@@ -19,7 +20,9 @@ class ToStandardError final : public log::Handler {
   }
 };
 
-void RunConvert(const std::vector<std::string>& arguments) {
+}  // namespace
+
+void RunConvert(const std::vector<std::string>& arguments, std::FILE* out) {
   if (arguments.empty()) Fatalf("empty config list");
   const log::Registration logging(std::make_shared<ToStandardError>());
   std::optional<infra::conf::Config> merged;
@@ -39,17 +42,16 @@ void RunConvert(const std::vector<std::string>& arguments) {
   const Result<core::Config> built = merged->Build();
   if (!built) Fatalf(built.error().String());
   std::string wire;
+  if (out == stdout) platform::MakeStandardOutputBinary();
   if (!built->SerializeToString(&wire)) Fatalf("failed to marshal proto config: unencodable record");
-  if (std::fwrite(wire.data(), 1, wire.size(), stdout) != wire.size() || std::fflush(stdout) != 0) {
+  if (std::fwrite(wire.data(), 1, wire.size(), out) != wire.size() || std::fflush(out) != 0) {
     Fatalf("failed to write proto config: short write");
   }
 }
 
-}  // namespace
-
 Command& ConvertCommand() {
   static Command command{
-      .Run = [](Command&, std::vector<std::string> arguments) { RunConvert(arguments); },
+      .Run = [](Command&, std::vector<std::string> arguments) { RunConvert(arguments, stdout); },
       .UsageLine = "{{.Exec}} convert [json file] [json file] ...",
       .Short = "Convert multiple json config to protobuf",
       .Long =

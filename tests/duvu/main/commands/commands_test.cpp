@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -96,17 +98,18 @@ TEST_F(Convert, TakesTheFirstDocumentWhole) {
   const std::string first = Write("a.json", R"({"port": 1080, "inbound": {"protocol": "socks"},
       "inbounds": [{"protocol": "http", "port": 1081}, {"protocol": "http", "port": 1082}]})");
   const std::string second = Write("b.json", R"({"outbounds": [{"protocol": "freedom"}]})");
-  testing::internal::CaptureStdout();
-  ConvertCommand().Run(ConvertCommand(), {first, second});
+  const std::string output = (directory_.Path() / "out.pb").string();
+  {
+    const platform::File file = platform::OpenFile(output, platform::FileMode::Write).value();
+    RunConvert({first, second}, file.get());
+  }
   core::Config config;
-  const std::string wire = testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(config.ParseFromString(wire)) << wire;
+  ASSERT_TRUE(config.ParseFromString(platform::ReadFile(output).value()));
   EXPECT_EQ(config.inbound_size(), 3);
   EXPECT_EQ(config.outbound_size(), 1);
 }
 
 TEST_F(Convert, EndsWithTheReason) {
-  // Earlier tests have started threads.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto run = [](std::vector<std::string> arguments) {
     ConvertCommand().Run(ConvertCommand(), arguments);
