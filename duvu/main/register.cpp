@@ -2,17 +2,23 @@
 
 #include <mutex>
 
+#include "duvu/app/commander/commander.h"
 #include "duvu/app/dispatcher/dispatcher.h"
 #include "duvu/app/dns/dns.h"
 #include "duvu/app/dns/fakedns/fakedns.h"
+#include "duvu/app/log/command/command.h"
 #include "duvu/app/log/service.h"
+#include "duvu/app/metrics/metrics.h"
 #include "duvu/app/observatory/burst/burst.h"
 #include "duvu/app/observatory/command/command.h"
 #include "duvu/app/observatory/observer.h"
 #include "duvu/app/policy/manager.h"
+#include "duvu/app/proxyman/command/command.h"
 #include "duvu/app/proxyman/inbound/manager.h"
 #include "duvu/app/proxyman/outbound/manager.h"
+#include "duvu/app/router/command/command.h"
 #include "duvu/app/router/router.h"
+#include "duvu/app/stats/command/command.h"
 #include "duvu/app/stats/manager.h"
 #include "duvu/common/xudp/globalid/global_id.h"
 #include "duvu/main/formats/formats.h"
@@ -45,18 +51,24 @@ namespace duvu {
 namespace {
 
 void RegisterEach() {
+  app::commander::Register();
   app::dispatcher::Register();
   app::dns::Register();
   app::dns::fakedns::Register();
   app::log::Register();
+  app::log::command::Register();
+  app::metrics::Register();
   app::observatory::Register();
   app::observatory::burst::Register();
   app::observatory::command::Register();
   app::policy::Register();
+  app::proxyman::command::Register();
   app::proxyman::inbound::Register();
   app::proxyman::outbound::Register();
   app::router::Register();
+  app::router::command::Register();
   app::stats::Register();
+  app::stats::command::Register();
 
   xudp::LoadSettings();
   main::formats::Register();

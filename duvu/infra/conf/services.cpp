@@ -52,9 +52,11 @@ Result<TypedMessage> LogConfig::Build() const {
 }
 
 Result<TypedMessage> APIConfig::Build() const {
-  if (tag.empty()) return Fail("API tag can't be empty.");
+  // A server that listens by itself needs no outbound to lead to it.
+  if (tag.empty() && listen.empty()) return Fail("API tag can't be empty.");
   app::commander::Config config;
   config.set_tag(tag);
+  config.set_listen(listen);
   for (const std::string& name : services) {
     for (const NamedCreator& service : kServices) {
       if (EqualFold(name, service.name)) *config.add_service() = TRY(service.create()->Build());

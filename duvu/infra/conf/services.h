@@ -19,8 +19,9 @@ struct LogConfig final : Buildable {
 struct APIConfig final : Buildable {
   std::string tag;
   std::vector<std::string> services;
+  std::string listen;
 
-  json::Fields Fields() override { return {{"tag", tag}, {"services", services}}; }
+  json::Fields Fields() override { return {{"tag", tag}, {"services", services}, {"listen", listen}}; }
   Result<TypedMessage> Build() const override;
 };
 

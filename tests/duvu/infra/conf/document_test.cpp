@@ -67,6 +67,7 @@ TEST(Document, ServiceSections) {
            "Config error_log_level: Warning access_log_type: File access_log_path: 'None'"},
           {"'log':{'loglevel':'NONE','error':'e.log'}", "app.log.Config error_log_path: 'e.log' }"},
           {"'api':{}", "error: API tag can't be empty."},
+          {"'api':{'listen':'127.0.0.1:1'}", "app.commander.Config listen: '127.0.0.1:1' }"},
           {"'api':{'tag':'a','services':['StatsService','foo','reflectionservice']}",
            "service { app.stats.command.Config } service { app.commander.ReflectionConfig }"},
           {"'policy':{'levels':{'0':null}}", "app.policy.Config }"},
