@@ -1,10 +1,14 @@
-"""The duvu tool program: its keys against OpenSSL and wg, its certificates, and the status of its failures."""
+"""The duvu tool program: its keys against OpenSSL and wg, its certificates, its calls to a running core, and
+the status of its failures."""
 
 import base64
+import json
 import os
 import subprocess
 
 import pytest
+from harness import assert_echoes, eventually, free_port, socks
+from harness.configs import DIRECT, core, forwarding_inbound, socks_inbound
 from harness.processes import our_program
 
 
@@ -102,8 +106,6 @@ def test_tls_cert_files(tmp_path):
 
 
 def test_tls_cert_prints_json_and_nothing_else():
-    import json
-
     printed = json.loads(duvu("tls", "cert", "-ca", "-expire=240h").stdout)
     assert printed["certificate"][0] == "-----BEGIN CERTIFICATE-----" and printed["key"][-1].startswith("-----END")
     quiet = duvu("tls", "cert", "-json=false")
@@ -117,3 +119,52 @@ def test_dispatcher():
     assert "provides tools for TLS" in duvu("tls", "-h").stdout
     assert duvu("nosuch").returncode == 2
     assert "flag provided but not defined" in duvu("x25519", "-nosuch").stderr
+
+
+@pytest.fixture
+def managed(corehost):
+    """A core with its management server behind the inbound tagged api, and a SOCKS inbound for traffic."""
+    api_port, entry = free_port(), free_port()
+    config = core(
+        forwarding_inbound(api_port, 1, tag="api"),
+        DIRECT,
+        api={"tag": "api", "services": ["StatsService", "LoggerService"]},
+        stats={},
+        policy={"system": {"statsOutboundUplink": True, "statsOutboundDownlink": True}},
+        routing={"rules": [{"inboundTag": ["api"], "outboundTag": "api"}]},
+    )
+    config["inbounds"].append(socks_inbound(entry, tag="socks"))
+    host = corehost(config)
+    host.server, host.entry = f"127.0.0.1:{api_port}", entry
+    return host
+
+
+def test_api_reads_and_resets_counters(managed, tcp_echo):
+    with socks.connect(managed.entry, tcp_echo) as stream:
+        assert_echoes(stream, 1000)
+    name = "outbound>>>direct>>>traffic>>>uplink"
+
+    def read(*flags):
+        result = duvu("api", "stats", "-s", managed.server, "-name", name, *flags)
+        assert result.returncode == 0, result.stderr
+        # Four spaces a level.
+        assert '\n    "stat": {\n        "name"' in result.stdout
+        return int(json.loads(result.stdout)["stat"].get("value", 0))
+
+    assert eventually(lambda: read() >= 1000)
+    assert read("-reset") >= 1000
+    assert read() == 0
+    queried = json.loads(duvu("api", "statsquery", "--server=" + managed.server, "-pattern", "direct").stdout)
+    assert {stat["name"] for stat in queried["stat"]} >= {name}
+    system = duvu("api", "statssys", "-server", managed.server)
+    assert system.returncode == 0 and "Sys" in json.loads(system.stdout)
+    assert duvu("api", "restartlogger", "-s", managed.server).returncode == 0
+
+    missing = duvu("api", "stats", "-s", managed.server, "-name", "no>>>such")
+    assert missing.returncode == 1 and missing.stderr.startswith("failed to get stats: ")
+
+
+def test_api_without_a_server():
+    server = f"127.0.0.1:{free_port()}"
+    result = duvu("api", "statssys", "-s", server, "-t", "1")
+    assert result.returncode == 1 and result.stderr.strip() == f"failed to dial {server}"

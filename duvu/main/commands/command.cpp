@@ -43,7 +43,7 @@ const std::string& ExecutableName() {
 Command& Root() {
   static Command& root = [] -> Command& {
     static Command command{.UsageLine = ExecutableName(), .Long = "The root command"};
-    command.Commands = {&TLSGroup(), &UUIDCommand(), &X25519Command(), &WGCommand()};
+    command.Commands = {&ApiGroup(), &TLSGroup(), &UUIDCommand(), &X25519Command(), &WGCommand()};
     return command;
   }();
   return root;

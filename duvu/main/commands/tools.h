@@ -10,6 +10,7 @@
 
 namespace duvu::main::commands {
 
+Command& ApiGroup();
 Command& TLSGroup();
 Command& UUIDCommand();
 Command& X25519Command();

@@ -1,0 +1,177 @@
+// The commands that call the management services of a running core over gRPC. Each parses its own flags, and
+// all of its calls share one time limit.
+#include <cstdio>
+
+#include <google/protobuf/util/json_util.h>
+
+#include "duvu/app/log/command/command.pb.h"
+#include "duvu/app/stats/command/command.pb.h"
+#include "duvu/common/async/cancel.h"
+#include "duvu/common/async/task_group.h"
+#include "duvu/common/grpc/client.h"
+#include "duvu/common/http2/client.h"
+#include "duvu/common/net/socket/socket.h"
+#include "duvu/infra/conf/json/value.h"
+#include "duvu/main/commands/tools.h"
+
+namespace duvu::main::commands {
+namespace {
+
+struct Shared {
+  std::string server = "127.0.0.1:8080";
+  int64_t timeout = 3;
+  bool json = false;
+};
+
+Shared& SharedValues() {
+  static Shared values;
+  return values;
+}
+
+void ParseFlags(FlagSet& flags, const std::vector<std::string>& arguments) {
+  Shared& shared = SharedValues();
+  flags.Text({"s", "server"}, &shared.server);
+  flags.Integer({"t", "timeout"}, &shared.timeout);
+  flags.Switch({"json"}, &shared.json);
+  if (const Result<> parsed = flags.Parse(arguments); !parsed) Fatalf(parsed.error().String());
+}
+
+Task<Result<net::ConnectionPtr>> Dial(const std::string& server) {
+  const net::HostPort parts = CO_TRY(net::SplitHostPort(server));
+  const net::Port port = CO_TRY(net::PortFromString(parts.Port));
+  co_return co_await net::Connect(net::TCPDestination(net::ParseAddress(parts.Host), port));
+}
+
+// One call; the connection and the time limit are the command's.
+template <class Reply, class Request>
+Reply Call(const char* method, const Request& request, std::string_view failure) {
+  const Shared& shared = SharedValues();
+  const TimePoint deadline = After(std::chrono::seconds(shared.timeout));
+  Result<net::ConnectionPtr> connection = BlockOn(WithDeadline(deadline, Dial(shared.server)));
+  if (!connection) Fatalf("failed to dial " + shared.server);
+  const http2::Client client(std::move(*connection));
+  const Result<Reply> reply = BlockOn(WithDeadline(deadline, [&]() -> Task<Result<Reply>> {
+    grpc::ClientCall call(CO_TRY(client.Open(grpc::CallHead(method, shared.server))));
+    co_return co_await call.Unary<Reply>(request);
+  }()));
+  client.Close();
+  if (!reply) Fatalf(std::string(failure) + reply.error().String());
+  return *reply;
+}
+
+// Protocol-buffer JSON with four spaces a level.
+void ShowJSONResponse(const google::protobuf::Message& reply) {
+  std::string compact;
+  if (!google::protobuf::util::MessageToJsonString(reply, &compact).ok()) return;
+  const Result<infra::conf::json::Value> value = infra::conf::json::Parse(compact);
+  if (!value) return;
+  const std::string text = infra::conf::json::WriteIndented(*value);
+  std::string wide;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const size_t indent = std::min(text.find_first_not_of(' ', at), end) - at;
+    wide.append(indent, ' ').append(text, at, end - at).append("\n");
+    at = end + 1;
+  }
+  while (!wide.empty() && std::isspace(static_cast<unsigned char>(wide.back()))) wide.pop_back();
+  std::printf("%s\n", wide.c_str());
+}
+
+Command& ApiCommand(const char* usage, const char* short_text, const char* long_text,
+                    void (*run)(Command&, const std::vector<std::string>&)) {
+  auto* command = new Command{
+      // Lives as long as the tree.
+      .Run = [run](Command& self, std::vector<std::string> arguments) { run(self, arguments); },
+      .UsageLine = usage,
+      .Short = short_text,
+      .Long = long_text,
+      .CustomFlags = true,
+  };
+  return *command;
+}
+
+void RestartLogger(Command& command, const std::vector<std::string>& arguments) {
+  ParseFlags(command.Flag, arguments);
+  ShowJSONResponse(Call<app::log::command::RestartLoggerResponse>(
+      "/duvu.app.log.command.LoggerService/RestartLogger", app::log::command::RestartLoggerRequest(),
+      "failed to restart logger: "));
+}
+
+void Stats(Command& command, const std::vector<std::string>& arguments) {
+  static std::string name;
+  static bool reset = false;
+  command.Flag.Text({"name"}, &name);
+  command.Flag.Switch({"reset"}, &reset);
+  ParseFlags(command.Flag, arguments);
+  app::stats::command::GetStatsRequest request;
+  request.set_name(name);
+  request.set_reset(reset);
+  ShowJSONResponse(Call<app::stats::command::GetStatsResponse>(
+      "/duvu.app.stats.command.StatsService/GetStats", request, "failed to get stats: "));
+}
+
+void StatsQuery(Command& command, const std::vector<std::string>& arguments) {
+  static std::string pattern;
+  static bool reset = false;
+  command.Flag.Text({"pattern"}, &pattern);
+  command.Flag.Switch({"reset"}, &reset);
+  ParseFlags(command.Flag, arguments);
+  app::stats::command::QueryStatsRequest request;
+  request.set_pattern(pattern);
+  request.set_reset(reset);
+  ShowJSONResponse(Call<app::stats::command::QueryStatsResponse>(
+      "/duvu.app.stats.command.StatsService/QueryStats", request, "failed to query stats: "));
+}
+
+void StatsSys(Command& command, const std::vector<std::string>& arguments) {
+  ParseFlags(command.Flag, arguments);
+  ShowJSONResponse(Call<app::stats::command::SysStatsResponse>(
+      "/duvu.app.stats.command.StatsService/GetSysStats", app::stats::command::SysStatsRequest(),
+      "failed to get sys stats: "));
+}
+
+constexpr const char* kServerFlags =
+    "\t-s, -server <server:port>\n\t\tThe API server address. Default 127.0.0.1:8080\n\n"
+    "\t-t, -timeout <seconds>\n\t\tTimeout seconds to call API. Default 3\n\n";
+
+}  // namespace
+
+Command& ApiGroup() {
+  static Command& command = [] -> Command& {
+    static Command api{
+        .UsageLine = "{{.Exec}} api",
+        .Short = "Call an API in an Duvu process",
+        .Long = "{{.Exec}} {{.LongName}} provides tools to manipulate Duvu via its API.\n",
+    };
+    static const std::string restart_long =
+        std::string("Restart the logger of a running core.\n\nArguments:\n\n") + kServerFlags +
+        "Example:\n\n\t{{.Exec}} {{.LongName}} --server=127.0.0.1:8080\n";
+    static const std::string stats_long =
+        std::string("Get statistics from a running core.\n\nArguments:\n\n") + kServerFlags +
+        "\t-name <name>\n\t\tThe counter's name.\n\n"
+        "\t-reset\n\t\tReset the counter after reading it.\n\n"
+        "Example:\n\n\t{{.Exec}} {{.LongName}} -name \"inbound>>>api>>>traffic>>>uplink\"\n";
+    static const std::string query_long =
+        std::string("Query statistics from a running core.\n\nArguments:\n\n") + kServerFlags +
+        "\t-pattern <pattern>\n\t\tA part of the counters' names; empty for all.\n\n"
+        "\t-reset\n\t\tReset the counters after reading them.\n\n"
+        "Example:\n\n\t{{.Exec}} {{.LongName}} -pattern \"counter_name\"\n";
+    static const std::string sys_long =
+        std::string("Get the system statistics of a running core.\n\nArguments:\n\n") + kServerFlags +
+        "Example:\n\n\t{{.Exec}} {{.LongName}} --server=127.0.0.1:8080\n";
+    api.Commands = {
+        &ApiCommand("{{.Exec}} api restartlogger [--server=127.0.0.1:8080]", "Restart the logger",
+                    restart_long.c_str(), RestartLogger),
+        &ApiCommand("{{.Exec}} api stats [--server=127.0.0.1:8080] [-name '']", "Get statistics",
+                    stats_long.c_str(), Stats),
+        &ApiCommand("{{.Exec}} api statsquery [--server=127.0.0.1:8080] [-pattern '']", "Query statistics",
+                    query_long.c_str(), StatsQuery),
+        &ApiCommand("{{.Exec}} api statssys [--server=127.0.0.1:8080]", "Get system statistics",
+                    sys_long.c_str(), StatsSys),
+    };
+    return api;
+  }();
+  return command;
+}
+
+}  // namespace duvu::main::commands
