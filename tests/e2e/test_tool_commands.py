@@ -8,7 +8,7 @@ import subprocess
 
 import pytest
 from harness import assert_echoes, eventually, free_port, socks
-from harness.configs import DIRECT, core, forwarding_inbound, socks_inbound
+from harness.configs import BLOCK, DIRECT, core, forwarding_inbound, socks_inbound
 from harness.processes import our_program
 
 
@@ -128,10 +128,14 @@ def managed(corehost):
     config = core(
         forwarding_inbound(api_port, 1, tag="api"),
         DIRECT,
-        api={"tag": "api", "services": ["StatsService", "LoggerService"]},
+        BLOCK,
+        api={"tag": "api", "services": ["StatsService", "LoggerService", "RoutingService"]},
         stats={},
         policy={"system": {"statsOutboundUplink": True, "statsOutboundDownlink": True}},
-        routing={"rules": [{"inboundTag": ["api"], "outboundTag": "api"}]},
+        routing={
+            "rules": [{"inboundTag": ["api"], "outboundTag": "api"}],
+            "balancers": [{"tag": "pool", "selector": ["direct", "block"]}],
+        },
     )
     config["inbounds"].append(socks_inbound(entry, tag="socks"))
     host = corehost(config)
@@ -168,3 +172,32 @@ def test_api_without_a_server():
     server = f"127.0.0.1:{free_port()}"
     result = duvu("api", "statssys", "-s", server, "-t", "1")
     assert result.returncode == 1 and result.stderr.strip() == f"failed to dial {server}"
+
+
+def test_api_shows_and_overrides_a_balancer(managed):
+    def info(*flags):
+        result = duvu("api", "bi", *flags)
+        assert result.returncode == 0, result.stderr
+        return result.stdout
+
+    # The tag is the first argument after the flags.
+    table = info("-s", managed.server, "pool")
+    # With no override set, its row is empty.
+    assert table.startswith("  - Selecting Override:\n    1                 \n  - Selects:\n")
+    rows = table.split("Selects:\n")[1].splitlines()
+    assert sorted(row[8:].rstrip() for row in rows) == ["block", "direct"] and rows[0].startswith("    1   ")
+    assert all(len(row) == 22 for row in rows)
+    assert duvu("api", "bo", "-s", managed.server, "-b", "pool", "block").returncode == 0
+    assert "  - Selecting Override:\n    1   block         \n" in info("-s", managed.server, "pool")
+    shown = json.loads(info("-s", managed.server, "-json", "pool"))
+    assert shown["balancer"]["override"]["target"] == "block"
+    assert duvu("api", "bo", "-s", managed.server, "-b", "pool", "-r").returncode == 0
+    assert info("-s", managed.server, "pool").startswith("  - Selecting Override:\n    1                 \n")
+
+    for arguments, reason in [
+        (["bo", "-s", managed.server, "block"], "balancer tag not specified"),
+        (["bo", "-s", managed.server, "-b", "pool"], "target not specified"),
+        (["bi", "-s", managed.server, "nosuch"], "failed to get health information: "),
+    ]:
+        result = duvu("api", *arguments)
+        assert result.returncode == 1 and result.stderr.startswith(reason), result.stderr

@@ -5,6 +5,7 @@
 #include <google/protobuf/util/json_util.h>
 
 #include "duvu/app/log/command/command.pb.h"
+#include "duvu/app/router/command/command.pb.h"
 #include "duvu/app/stats/command/command.pb.h"
 #include "duvu/common/async/cancel.h"
 #include "duvu/common/async/task_group.h"
@@ -130,6 +131,53 @@ void StatsSys(Command& command, const std::vector<std::string>& arguments) {
       "failed to get sys stats: "));
 }
 
+// A row: four blanks, the number in 4 columns, each value in 14.
+std::string Row(size_t number, const std::string& value) {
+  std::string row = "    " + std::to_string(number);
+  row.resize(std::max<size_t>(row.size(), 8), ' ');
+  row += value;
+  row.resize(std::max<size_t>(row.size(), 8 + 14), ' ');
+  return row + "\n";
+}
+
+void BalancerInfo(Command& command, const std::vector<std::string>& arguments) {
+  ParseFlags(command.Flag, arguments);
+  // The first argument left after the flags, so that flags may come first.
+  app::router::command::GetBalancerInfoRequest request;
+  if (!command.Flag.Args().empty()) request.set_tag(command.Flag.Args().front());
+  const auto reply = Call<app::router::command::GetBalancerInfoResponse>(
+      "/duvu.app.router.command.RoutingService/GetBalancerInfo", request,
+      "failed to get health information: ");
+  if (SharedValues().json) return ShowJSONResponse(reply);
+  if (!reply.has_balancer()) return;
+  std::string table;
+  if (reply.balancer().has_override()) {
+    table += "  - Selecting Override:\n" + Row(1, reply.balancer().override().target());
+  }
+  table += "  - Selects:\n";
+  const auto& tags = reply.balancer().principle_target().tag();
+  for (int i = 0; i < tags.size(); ++i) table += Row(static_cast<size_t>(i) + 1, tags[i]);
+  std::fwrite(table.data(), 1, table.size(), stdout);
+}
+
+void BalancerOverride(Command& command, const std::vector<std::string>& arguments) {
+  static std::string balancer;
+  static bool remove = false;
+  command.Flag.Text({"b", "balancer"}, &balancer);
+  command.Flag.Switch({"r", "remove"}, &remove);
+  ParseFlags(command.Flag, arguments);
+  if (balancer.empty()) Fatalf("balancer tag not specified");
+  app::router::command::OverrideBalancerTargetRequest request;
+  request.set_balancertag(balancer);
+  if (!remove) {
+    if (command.Flag.Args().empty()) Fatalf("target not specified");
+    request.set_target(command.Flag.Args().front());
+  }
+  Call<app::router::command::OverrideBalancerTargetResponse>(
+      "/duvu.app.router.command.RoutingService/OverrideBalancerTarget", request,
+      "failed to perform balancer health checks: ");
+}
+
 constexpr const char* kServerFlags =
     "\t-s, -server <server:port>\n\t\tThe API server address. Default 127.0.0.1:8080\n\n"
     "\t-t, -timeout <seconds>\n\t\tTimeout seconds to call API. Default 3\n\n";
@@ -159,6 +207,22 @@ Command& ApiGroup() {
     static const std::string sys_long =
         std::string("Get the system statistics of a running core.\n\nArguments:\n\n") + kServerFlags +
         "Example:\n\n\t{{.Exec}} {{.LongName}} --server=127.0.0.1:8080\n";
+    static const std::string bi_long =
+        std::string(
+            "Get information of balancers, including health and selecting targets.\n\n"
+            "The server's configuration must enable the RoutingService in its api section.\n\n"
+            "Arguments:\n\n") +
+        kServerFlags + "\t-json\n\t\tUse json output.\n\n" +
+        "Example:\n\n\t{{.Exec}} {{.LongName}} --server=127.0.0.1:8080 balancer1\n";
+    static const std::string bo_long =
+        std::string(
+            "Override the target of a balancer.\n\n"
+            "The server's configuration must enable the RoutingService in its api section.\n\n"
+            "Arguments:\n\n") +
+        kServerFlags + "\t-b, -balancer\n\t\tTag of the balancer.\n\n" +
+        "\t-r, -remove\n\t\tRemove the override.\n\n" +
+        "Example:\n\n\t{{.Exec}} {{.LongName}} --server=127.0.0.1:8080 -b balancer tag\n"
+        "\t{{.Exec}} {{.LongName}} --server=127.0.0.1:8080 -b balancer -r\n";
     api.Commands = {
         &ApiCommand("{{.Exec}} api restartlogger [--server=127.0.0.1:8080]", "Restart the logger",
                     restart_long.c_str(), RestartLogger),
@@ -168,6 +232,10 @@ Command& ApiGroup() {
                     query_long.c_str(), StatsQuery),
         &ApiCommand("{{.Exec}} api statssys [--server=127.0.0.1:8080]", "Get system statistics",
                     sys_long.c_str(), StatsSys),
+        &ApiCommand("{{.Exec}} api bi [--server=127.0.0.1:8080] [balancer]...", "balancer information",
+                    bi_long.c_str(), BalancerInfo),
+        &ApiCommand("{{.Exec}} api bo [--server=127.0.0.1:8080] <-b balancer> outboundTag",
+                    "balancer override", bo_long.c_str(), BalancerOverride),
     };
     return api;
   }();
