@@ -4,6 +4,7 @@ the status of its failures."""
 import base64
 import json
 import os
+import socket
 import subprocess
 
 import pytest
@@ -129,7 +130,7 @@ def managed(corehost):
         forwarding_inbound(api_port, 1, tag="api"),
         DIRECT,
         BLOCK,
-        api={"tag": "api", "services": ["StatsService", "LoggerService", "RoutingService"]},
+        api={"tag": "api", "services": ["StatsService", "LoggerService", "RoutingService", "HandlerService"]},
         stats={},
         policy={"system": {"statsOutboundUplink": True, "statsOutboundDownlink": True}},
         routing={
@@ -201,3 +202,40 @@ def test_api_shows_and_overrides_a_balancer(managed):
     ]:
         result = duvu("api", *arguments)
         assert result.returncode == 1 and result.stderr.startswith(reason), result.stderr
+
+
+def test_api_adds_and_removes_handlers(managed, tcp_echo, tmp_path):
+    port = free_port()
+    (tmp_path / "in.json").write_text(json.dumps({"inbounds": [socks_inbound(port, tag="added")]}))
+    (tmp_path / "out.json").write_text(json.dumps({"outbounds": [{"tag": "extra", "protocol": "freedom"}]}))
+    added = duvu("api", "adi", "-s", managed.server, "in.json", cwd=tmp_path)
+    assert added.returncode == 0 and added.stdout.startswith("adding: added\n"), added.stderr
+    with socks.connect(port, tcp_echo) as stream:
+        assert_echoes(stream, 100)
+    assert duvu("api", "ado", "-s", managed.server, "out.json", cwd=tmp_path).returncode == 0
+
+    # A source that does not load is a tag.
+    removed = duvu("api", "rmi", "-s", managed.server, "in.json", "socks", cwd=tmp_path)
+    assert removed.returncode == 0, removed.stderr
+    assert removed.stdout.startswith("removing inbounds: [added socks]\nremoving: added\n")
+    assert eventually(lambda: is_closed(port))
+    assert duvu("api", "rmo", "-s", managed.server, "extra").returncode == 0
+    again = duvu("api", "rmo", "-s", managed.server, "extra")
+    assert again.returncode == 1 and again.stderr.startswith("failed to remove outbound: ")
+
+    (tmp_path / "empty.json").write_text("{}")
+    for arguments, reason in [
+        (["adi", "-s", managed.server, "empty.json"], "no valid inbound found"),
+        (["ado", "-s", managed.server, "missing.json"], "failed to load missing.json: "),
+        (["adi", "-s", managed.server, "-nosuch"], "flag provided but not defined"),
+    ]:
+        result = duvu("api", *arguments, cwd=tmp_path)
+        assert result.returncode == 1 and reason in result.stderr, result.stderr
+
+
+def is_closed(port):
+    try:
+        socket.create_connection(("127.0.0.1", port), timeout=1).close()
+        return False
+    except OSError:
+        return True

@@ -5,6 +5,7 @@
 #include <google/protobuf/util/json_util.h>
 
 #include "duvu/app/log/command/command.pb.h"
+#include "duvu/app/proxyman/command/command.pb.h"
 #include "duvu/app/router/command/command.pb.h"
 #include "duvu/app/stats/command/command.pb.h"
 #include "duvu/common/async/cancel.h"
@@ -12,8 +13,14 @@
 #include "duvu/common/grpc/client.h"
 #include "duvu/common/http2/client.h"
 #include "duvu/common/net/socket/socket.h"
+#include "duvu/core/config.pb.h"
+#include "duvu/infra/conf/config.h"
+#include "duvu/infra/conf/inbound.h"
 #include "duvu/infra/conf/json/value.h"
+#include "duvu/infra/conf/outbound.h"
+#include "duvu/infra/conf/serial/decoders.h"
 #include "duvu/main/commands/tools.h"
+#include "duvu/main/confloader/external/external.h"
 
 namespace duvu::main::commands {
 namespace {
@@ -43,21 +50,40 @@ Task<Result<net::ConnectionPtr>> Dial(const std::string& server) {
   co_return co_await net::Connect(net::TCPDestination(net::ParseAddress(parts.Host), port));
 }
 
-// One call; the connection and the time limit are the command's.
+http2::Client Connect(const std::string& server, TimePoint deadline) {
+  Result<net::ConnectionPtr> connection = BlockOn(WithDeadline(deadline, Dial(server)));
+  if (!connection) Fatalf("failed to dial " + server);
+  return http2::Client(std::move(*connection));
+}
+
+// One connection and one time limit for all the calls of a command.
+class Api {
+ public:
+  Api()
+      : deadline_(After(std::chrono::seconds(SharedValues().timeout))),
+        client_(Connect(SharedValues().server, deadline_)) {}
+  Api(const Api&) = delete;
+  Api& operator=(const Api&) = delete;
+  ~Api() { client_.Close(); }
+
+  template <class Reply, class Request>
+  Reply Call(const char* method, const Request& request, std::string_view failure) {
+    const Result<Reply> reply = BlockOn(WithDeadline(deadline_, [&]() -> Task<Result<Reply>> {
+      grpc::ClientCall call(CO_TRY(client_.Open(grpc::CallHead(method, SharedValues().server))));
+      co_return co_await call.template Unary<Reply>(request);
+    }()));
+    if (!reply) Fatalf(std::string(failure) + reply.error().String());
+    return *reply;
+  }
+
+ private:
+  const TimePoint deadline_;
+  const http2::Client client_;
+};
+
 template <class Reply, class Request>
 Reply Call(const char* method, const Request& request, std::string_view failure) {
-  const Shared& shared = SharedValues();
-  const TimePoint deadline = After(std::chrono::seconds(shared.timeout));
-  Result<net::ConnectionPtr> connection = BlockOn(WithDeadline(deadline, Dial(shared.server)));
-  if (!connection) Fatalf("failed to dial " + shared.server);
-  const http2::Client client(std::move(*connection));
-  const Result<Reply> reply = BlockOn(WithDeadline(deadline, [&]() -> Task<Result<Reply>> {
-    grpc::ClientCall call(CO_TRY(client.Open(grpc::CallHead(method, shared.server))));
-    co_return co_await call.Unary<Reply>(request);
-  }()));
-  client.Close();
-  if (!reply) Fatalf(std::string(failure) + reply.error().String());
-  return *reply;
+  return Api().Call<Reply>(method, request, failure);
 }
 
 // Protocol-buffer JSON with four spaces a level.
@@ -178,6 +204,119 @@ void BalancerOverride(Command& command, const std::vector<std::string>& argument
       "failed to perform balancer health checks: ");
 }
 
+// The arguments left after the flags, or standard input when there are none.
+std::vector<std::string> Sources(const FlagSet& flags, const char* reading) {
+  if (!flags.Args().empty()) return flags.Args();
+  std::printf("%s\n", reading);
+  return {"stdin:"};
+}
+
+Result<std::string> LoadArg(const std::string& source) {
+  return BlockOn(confloader::external::ConfigLoader(source));
+}
+
+infra::conf::Config Decode(const std::string& source, const std::string& text) {
+  Result<infra::conf::Config> document = infra::conf::serial::DecodeJSONConfig(text);
+  if (!document) Fatalf("failed to decode " + source + ": " + document.error().String());
+  return std::move(*document);
+}
+
+template <class Detour>
+std::vector<Detour> Collect(const std::vector<std::string>& sources,
+                            std::vector<Detour> infra::conf::Config::* list) {
+  std::vector<Detour> entries;
+  for (const std::string& source : sources) {
+    const Result<std::string> text = LoadArg(source);
+    if (!text) Fatalf("failed to load " + source + ": " + text.error().String());
+    infra::conf::Config document = Decode(source, *text);
+    for (Detour& entry : document.*list) entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// Builds each entry, hands it to `fill` for the request, and adds it.
+template <class Request, class Reply, class Detour, class Fill>
+void AddHandlers(Command& command, const std::vector<std::string>& arguments, const char* reading,
+                 std::vector<Detour> infra::conf::Config::* list, const std::string& kind, const char* method,
+                 Fill fill) {
+  ParseFlags(command.Flag, arguments);
+  const std::vector<Detour> entries = Collect(Sources(command.Flag, reading), list);
+  if (entries.empty()) Fatalf("no valid " + kind + " found");
+  Api api;
+  for (const Detour& entry : entries) {
+    std::printf("adding: %s\n", entry.tag.c_str());
+    auto built = entry.Build();
+    if (!built) Fatalf("failed to build conf: " + built.error().String());
+    Request request;
+    fill(request, std::move(*built));
+    ShowJSONResponse(api.Call<Reply>(method, request, "failed to add " + kind + ": "));
+  }
+}
+
+// A source that loads names the entries of its list; one that does not is a tag itself.
+template <class Request, class Reply, class Detour>
+void RemoveHandlers(Command& command, const std::vector<std::string>& arguments,
+                    std::vector<Detour> infra::conf::Config::* list, const std::string& kind,
+                    const char* method) {
+  ParseFlags(command.Flag, arguments);
+  std::vector<std::string> tags;
+  for (const std::string& source : Sources(command.Flag, "reading from stdin:")) {
+    const Result<std::string> text = LoadArg(source);
+    if (!text) {
+      tags.push_back(source);
+      continue;
+    }
+    for (const Detour& entry : Decode(source, *text).*list) tags.push_back(entry.tag);
+  }
+  if (tags.empty()) Fatalf("no " + kind + " to remove");
+  if (kind == "inbound") {
+    std::string line = "removing inbounds: [";
+    for (size_t i = 0; i < tags.size(); ++i) line += (i ? " " : "") + tags[i];
+    std::printf("%s]\n", line.c_str());
+  }
+  Api api;
+  for (const std::string& tag : tags) {
+    std::printf("removing: %s\n", tag.c_str());
+    Request request;
+    request.set_tag(tag);
+    ShowJSONResponse(api.Call<Reply>(method, request, "failed to remove " + kind + ": "));
+  }
+}
+
+void AddInbounds(Command& command, const std::vector<std::string>& arguments) {
+  using namespace app::proxyman::command;
+  AddHandlers<AddInboundRequest, AddInboundResponse>(
+      command, arguments, "reading from stdin:", &infra::conf::Config::inbounds, "inbound",
+      "/duvu.app.proxyman.command.HandlerService/AddInbound",
+      [](AddInboundRequest& request, core::InboundHandlerConfig built) {
+        *request.mutable_inbound() = std::move(built);
+      });
+}
+
+void AddOutbounds(Command& command, const std::vector<std::string>& arguments) {
+  using namespace app::proxyman::command;
+  AddHandlers<AddOutboundRequest, AddOutboundResponse>(
+      command, arguments, "Reading from STDIN", &infra::conf::Config::outbounds, "outbound",
+      "/duvu.app.proxyman.command.HandlerService/AddOutbound",
+      [](AddOutboundRequest& request, core::OutboundHandlerConfig built) {
+        *request.mutable_outbound() = std::move(built);
+      });
+}
+
+void RemoveInbounds(Command& command, const std::vector<std::string>& arguments) {
+  using namespace app::proxyman::command;
+  RemoveHandlers<RemoveInboundRequest, RemoveInboundResponse>(
+      command, arguments, &infra::conf::Config::inbounds, "inbound",
+      "/duvu.app.proxyman.command.HandlerService/RemoveInbound");
+}
+
+void RemoveOutbounds(Command& command, const std::vector<std::string>& arguments) {
+  using namespace app::proxyman::command;
+  RemoveHandlers<RemoveOutboundRequest, RemoveOutboundResponse>(
+      command, arguments, &infra::conf::Config::outbounds, "outbound",
+      "/duvu.app.proxyman.command.HandlerService/RemoveOutbound");
+}
+
 constexpr const char* kServerFlags =
     "\t-s, -server <server:port>\n\t\tThe API server address. Default 127.0.0.1:8080\n\n"
     "\t-t, -timeout <seconds>\n\t\tTimeout seconds to call API. Default 3\n\n";
@@ -223,6 +362,18 @@ Command& ApiGroup() {
         "\t-r, -remove\n\t\tRemove the override.\n\n" +
         "Example:\n\n\t{{.Exec}} {{.LongName}} --server=127.0.0.1:8080 -b balancer tag\n"
         "\t{{.Exec}} {{.LongName}} --server=127.0.0.1:8080 -b balancer -r\n";
+    static const std::string adi_long = std::string("Add inbounds to a running core.\n\nArguments:\n\n") +
+                                        kServerFlags +
+                                        "Example:\n\n\t{{.Exec}} {{.LongName}} c1.json c2.json\n";
+    static const std::string ado_long = std::string("Add outbounds to a running core.\n\nArguments:\n\n") +
+                                        kServerFlags +
+                                        "Example:\n\n\t{{.Exec}} {{.LongName}} c1.json c2.json\n";
+    static const std::string rmi_long =
+        std::string("Remove inbounds, named by tag or by the files that hold them.\n\nArguments:\n\n") +
+        kServerFlags + "Example:\n\n\t{{.Exec}} {{.LongName}} c1.json \"tag name\"\n";
+    static const std::string rmo_long =
+        std::string("Remove outbounds, named by tag or by the files that hold them.\n\nArguments:\n\n") +
+        kServerFlags + "Example:\n\n\t{{.Exec}} {{.LongName}} c1.json \"tag name\"\n";
     api.Commands = {
         &ApiCommand("{{.Exec}} api restartlogger [--server=127.0.0.1:8080]", "Restart the logger",
                     restart_long.c_str(), RestartLogger),
@@ -236,6 +387,14 @@ Command& ApiGroup() {
                     bi_long.c_str(), BalancerInfo),
         &ApiCommand("{{.Exec}} api bo [--server=127.0.0.1:8080] <-b balancer> outboundTag",
                     "balancer override", bo_long.c_str(), BalancerOverride),
+        &ApiCommand("{{.Exec}} api adi [--server=127.0.0.1:8080] <c1.json> [c2.json]...", "Add inbounds",
+                    adi_long.c_str(), AddInbounds),
+        &ApiCommand("{{.Exec}} api ado [--server=127.0.0.1:8080] <c1.json> [c2.json]...", "Add outbounds",
+                    ado_long.c_str(), AddOutbounds),
+        &ApiCommand("{{.Exec}} api rmi [--server=127.0.0.1:8080] <json_file|tag> [json_file] [tag]...",
+                    "Remove inbounds", rmi_long.c_str(), RemoveInbounds),
+        &ApiCommand("{{.Exec}} api rmo [--server=127.0.0.1:8080] <json_file|tag> [json_file] [tag]...",
+                    "Remove outbounds", rmo_long.c_str(), RemoveOutbounds),
     };
     return api;
   }();
