@@ -239,3 +239,36 @@ def is_closed(port):
         return False
     except OSError:
         return True
+
+
+def test_tls_ping(programs, tmp_path):
+    with socket.socket() as probe:
+        try:
+            probe.bind(("127.0.0.1", 443))
+        except OSError:
+            pytest.skip("port 443 of loopback is taken")
+    subprocess.run(
+        ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-days", "2",
+         "-keyout", tmp_path / "k.pem", "-out", tmp_path / "c.pem", "-subj", "/CN=ping.test",
+         "-addext", "subjectAltName=DNS:ping.test,DNS:www.ping.test"],
+        capture_output=True, check=True,
+    )
+    programs.peer(
+        ["openssl", "s_server", "-accept", "127.0.0.1:443", "-cert", tmp_path / "c.pem", "-key", tmp_path / "k.pem",
+         "-quiet", "-alpn", "http/1.1"],
+        port=443,
+    )
+    result = duvu("tls", "ping", "-ip", "127.0.0.1", "ping.test")
+    assert result.returncode == 0, result.stderr
+    lines = result.stdout.splitlines()
+    assert lines[:6] == [
+        "Tls ping:  ping.test", "Using IP:  127.0.0.1", "-------------------", "Pinging without SNI",
+        "Handshake succeeded", "Allowed domains:  [ping.test www.ping.test]",
+    ]
+    # Its own certificate is trusted by nobody.
+    assert lines[6:8] == ["-------------------", "Pinging with SNI"] and lines[8].startswith("handshake failure: ")
+    assert lines[-1] == "Tls ping finished"
+
+    for arguments, reason in [([], "domain not specified"), (["-ip", "a.b", "x"], "invalid IP: a.b")]:
+        failed = duvu("tls", "ping", *arguments)
+        assert failed.returncode == 1 and failed.stderr.strip() == reason

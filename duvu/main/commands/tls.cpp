@@ -2,8 +2,11 @@
 #include <cstdio>
 #include <future>
 
+#include "duvu/common/async/task_group.h"
+#include "duvu/common/net/socket/socket.h"
 #include "duvu/common/platform/filesystem/filesystem.h"
 #include "duvu/common/protocol/tls/cert/cert.h"
+#include "duvu/common/secure/client.h"
 #include "duvu/main/commands/tools.h"
 #include "duvu/transport/internet/tls/settings.h"
 
@@ -132,6 +135,74 @@ Command& CertChainHashCommand() {
   return command;
 }
 
+// One handshake with the server at port 443; `verify` checks the chain against the domain and sends it as the
+// name, otherwise no name goes out and nothing is checked.
+void PingOnce(const net::Address& ip, const std::string& domain, bool verify) {
+  Result<net::ConnectionPtr> connection = BlockOn(net::Connect(net::TCPDestination(ip, 443)));
+  if (!connection) Fatalf("Failed to dial tcp: " + connection.error().String());
+  secure::ClientOptions options;
+  options.trust.allow_insecure = !verify;
+  const Result<secure::Client> client = secure::Client::New(options);
+  if (!client) Fatalf("Failed to dial tcp: " + client.error().String());
+  // A bare address is checked, when at all, but never sent.
+  const std::string name = verify ? domain : ip.String();
+  Result<std::unique_ptr<secure::Connection>> secured =
+      BlockOn(client->Connect(std::move(*connection), name, {"http/1.1"}));
+  if (!secured) {
+    std::printf("%s %s\n",
+                verify ? "handshake failure:" : "Handshake failure:", secured.error().String().c_str());
+    return;
+  }
+  std::printf("%s\n", verify ? "handshake succeeded" : "Handshake succeeded");
+  for (const Bytes& der : (*secured)->PeerCertificates()) {
+    const std::vector<std::string> names = protocol::tls::cert::DNSNames(der);
+    if (names.empty()) continue;
+    std::string line = "Allowed domains:  [";
+    for (size_t i = 0; i < names.size(); ++i) line += (i ? " " : "") + names[i];
+    std::printf("%s]\n", line.c_str());
+  }
+  (*secured)->Close();
+}
+
+void RunPing(const std::string& ip_flag, const std::vector<std::string>& arguments) {
+  if (arguments.empty()) Fatalf("domain not specified");
+  const std::string& domain = arguments.front();
+  std::printf("Tls ping:  %s\n", domain.c_str());
+  net::Address ip;
+  if (!ip_flag.empty()) {
+    ip = net::ParseAddress(ip_flag);
+    if (!ip.IsIP()) Fatalf("invalid IP: " + ip_flag);
+  } else {
+    const Result<std::vector<net::Address>> found = BlockOn(net::Resolve(domain));
+    if (!found || found->empty())
+      Fatalf("Failed to resolve IP: " + (found ? std::string("no address") : found.error().String()));
+    ip = found->front();
+  }
+  std::printf("Using IP:  %s\n", ip.String().c_str());
+  std::printf("-------------------\nPinging without SNI\n");
+  PingOnce(ip, domain, false);
+  std::printf("-------------------\nPinging with SNI\n");
+  PingOnce(ip, domain, true);
+  std::printf("Tls ping finished\n");
+}
+
+Command& PingCommand() {
+  static Command& command = [] -> Command& {
+    static std::string ip;
+    static Command ping{
+        .Run = [](Command&, std::vector<std::string> arguments) { RunPing(ip, arguments); },
+        .UsageLine = "{{.Exec}} tls ping [-ip <ip>] <domain>",
+        .Short = "Ping the domain with TLS handshake",
+        .Long =
+            "Ping the domain with TLS handshake.\n\n"
+            "Arguments:\n\n\t-ip <ip>\n\t\tThe IP address of the domain.\n",
+    };
+    ping.Flag.Text({"ip"}, &ip);
+    return ping;
+  }();
+  return command;
+}
+
 }  // namespace
 
 Command& TLSGroup() {
@@ -141,7 +212,7 @@ Command& TLSGroup() {
         .Short = "TLS tools",
         .Long = "{{.Exec}} {{.LongName}} provides tools for TLS.\n",
     };
-    tls.Commands = {&CertCommand(), &CertChainHashCommand()};
+    tls.Commands = {&CertCommand(), &PingCommand(), &CertChainHashCommand()};
     return tls;
   }();
   return command;
