@@ -6,6 +6,7 @@
 #include "duvu/common/encoding/base64.h"
 #include "duvu/common/platform/filesystem/filesystem.h"
 #include "duvu/core/config.pb.h"
+#include "duvu/main/commands/command.h"
 #include "duvu/main/commands/flag_set.h"
 #include "duvu/main/commands/tools.h"
 #include "tests/support/temp_dir.h"
@@ -81,6 +82,17 @@ TEST(KeyPair, MatchesTheVectorOfTheStandard) {
               "Private key: " + encoding::EncodeBase64(clamped, form) +
                   "\nPublic key: " + encoding::EncodeBase64(public_key, form));
   }
+}
+
+TEST(ExitStatus, KeepsTheHighest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetExitStatus(2);
+        Fatalf("late");
+      },
+      testing::ExitedWithCode(2), "late");
+  EXPECT_EXIT(Fatalf("alone"), testing::ExitedWithCode(1), "alone");
 }
 
 class Convert : public testing::Test {
