@@ -17,6 +17,9 @@ std::filesystem::path ExecutablePath();
 
 std::optional<std::string> SystemEnv(const std::string& name);
 
+// Lets bytes through standard output unchanged, where the system would otherwise turn "\n" into "\r\n".
+void MakeStandardOutputBinary();
+
 // The extension that programs carry.
 extern const std::string_view kProgramSuffix;
 

@@ -20,4 +20,6 @@ std::optional<std::string> SystemEnv(const std::string& name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
+void MakeStandardOutputBinary() {}
+
 }  // namespace duvu::platform

@@ -1,5 +1,10 @@
 #include <windows.h>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <io.h>
+
 #include "duvu/common/platform/file/wide_windows.h"
 #include "duvu/common/platform/system.h"
 
@@ -30,5 +35,7 @@ std::optional<std::string> SystemEnv(const std::string& name) {
   value.resize(::GetEnvironmentVariableW(key.c_str(), value.data(), kLongest));
   return FromWide(value);
 }
+
+void MakeStandardOutputBinary() { _setmode(_fileno(stdout), _O_BINARY); }
 
 }  // namespace duvu::platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "duvu/common/net/conn/connection.h"
 
@@ -26,6 +27,8 @@ class Connection : public net::ConnectionLayer {
   virtual Task<Result<>> Handshake() = 0;
   // Empty before the handshake is complete.
   virtual ConnectionState State() const = 0;
+  // What the peer presented, in DER, its own first; empty before the handshake.
+  virtual std::vector<Bytes> PeerCertificates() const { return {}; }
 
   // From now on a read decrypts one record only, since what follows it may not be ours. To be called before
   // the peer can have switched.

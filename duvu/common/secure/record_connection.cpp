@@ -1,6 +1,7 @@
 #include "duvu/common/secure/record_connection.h"
 
 #include <openssl/err.h>
+#include <openssl/x509.h>
 
 namespace duvu::secure {
 namespace {
@@ -60,6 +61,23 @@ Task<Result<>> RecordConnection::Handshake() {
     if (!established_) CO_TRY(Wrap(NoEOF(co_await Receive()), "TLS handshake failed"));
   }
   co_return {};
+}
+
+std::vector<Bytes> RecordConnection::PeerCertificates() const {
+  std::vector<Bytes> chain;
+  if (!established_) return chain;
+  // A client's view of the chain has the server's own certificate first; a server's lacks the client's.
+  const STACK_OF(X509)* certificates = SSL_get_peer_cert_chain(ssl_.get());
+  for (int i = 0; certificates && i < sk_X509_num(certificates); ++i) {
+    X509* certificate = sk_X509_value(certificates, i);
+    const int size = i2d_X509(certificate, nullptr);
+    if (size <= 0) continue;
+    Bytes der(static_cast<size_t>(size));
+    uint8_t* out = der.data();
+    i2d_X509(certificate, &out);
+    chain.push_back(std::move(der));
+  }
+  return chain;
 }
 
 ConnectionState RecordConnection::State() const {

@@ -20,6 +20,7 @@ class RecordConnection final : public Connection {
 
   Task<Result<>> Handshake() override;
   ConnectionState State() const override;
+  std::vector<Bytes> PeerCertificates() const override;
 
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override;
   Task<Result<>> WriteMultiBuffer(buf::MultiBuffer data) override;

@@ -67,6 +67,71 @@ CO_TEST_F(Formats, MergedTextBuildsTheSameRecords) {
             CO_VALUE_OF(co_await serial::BuildConfig(files, notations)).DebugString());
 }
 
+// One configuration in each notation, read as text and as a file, builds one record.
+CO_TEST_F(Formats, OneConfigurationInEveryNotation) {
+  const std::vector<std::pair<std::string, std::string>> notations{
+      {"json", R"({"log": {"loglevel": "debug"},
+          "inbounds": [{"tag": "in", "protocol": "socks", "port": 1080, "listen": "127.0.0.1",
+                        "settings": {"udp": true, "auth": "noauth"}}],
+          "outbounds": [{"tag": "out", "protocol": "freedom", "settings": {"domainStrategy": "UseIP"}},
+                        {"tag": "dns", "protocol": "dns"}],
+          "routing": {"rules": [{"type": "field", "port": "53", "outboundTag": "dns"}]},
+          "policy": {"levels": {"0": {"handshake": 4, "connIdle": 300}}}})"},
+      {"toml", R"(log.loglevel = "debug"
+[[inbounds]]
+tag = "in"
+protocol = "socks"
+port = 1080
+listen = "127.0.0.1"
+settings = { udp = true, auth = "noauth" }
+[[outbounds]]
+tag = "out"
+protocol = "freedom"
+settings.domainStrategy = "UseIP"
+[[outbounds]]
+tag = "dns"
+protocol = "dns"
+[[routing.rules]]
+type = "field"
+port = "53"
+outboundTag = "dns"
+[policy.levels.0]
+handshake = 4
+connIdle = 300
+)"},
+      // The decoder matches keys whatever their case.
+      {"yaml", R"(Log: {loglevel: debug}
+Inbounds:
+  - {tag: in, protocol: socks, port: 1080, listen: 127.0.0.1, settings: {udp: true, auth: noauth}}
+Outbounds:
+  - tag: out
+    protocol: freedom
+    settings: {domainStrategy: UseIP}
+  - {tag: dns, protocol: dns}
+routing:
+  rules: [{type: field, port: "53", outboundTag: dns}]
+policy: {levels: {0: {handshake: 4, connIdle: 300}}}
+)"},
+  };
+  std::vector<std::string> built;
+  for (const auto& [notation, text] : notations) {
+    SCOPED_TRACE(notation);
+    const core::Config from_text = CO_VALUE_OF(co_await Load(notation, text));
+    const core::Config from_file =
+        CO_VALUE_OF(co_await Load(notation, core::ConfigSources{Write("c." + notation, text)}));
+    EXPECT_EQ(from_text.DebugString(), from_file.DebugString());
+    built.push_back(from_text.DebugString());
+  }
+  EXPECT_EQ(built[0], built[1]);
+  EXPECT_EQ(built[0], built[2]);
+  EXPECT_THAT(built[0], HasSubstr("duvu.proxy.socks.ServerConfig"));
+  EXPECT_THAT(built[0], HasSubstr("duvu.app.policy.Config"));
+  EXPECT_THAT(ErrorText(co_await Load("toml", std::string("[[outbounds]\n"))),
+              HasSubstr("failed to convert toml to map"));
+  EXPECT_THAT(ErrorText(co_await Load("yaml", std::string("outbounds: [\n"))),
+              HasSubstr("failed to convert yaml to json"));
+}
+
 Task<http::Reply> Answer(const http::ServerRequest& request) {
   co_return request.url.path == "/config" ? http::Reply::Text(200, "{}") : http::Reply::Text(404);
 }

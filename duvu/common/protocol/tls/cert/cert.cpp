@@ -122,4 +122,21 @@ Result<Certificate> ParseCertificate(std::string_view certificate_pem, std::stri
   return Certificate{std::move(certificates.front().bytes), std::move(keys.front().bytes)};
 }
 
+std::vector<std::string> DNSNames(ByteView certificate_der) {
+  std::vector<std::string> found;
+  const uint8_t* in = certificate_der.data();
+  const Owned<X509, X509_free> certificate(d2i_X509(nullptr, &in, static_cast<long>(certificate_der.size())));
+  if (!certificate) return found;
+  const Owned<GENERAL_NAMES, GENERAL_NAMES_free> names(static_cast<GENERAL_NAMES*>(
+      X509_get_ext_d2i(certificate.get(), NID_subject_alt_name, nullptr, nullptr)));
+  for (int i = 0; names && i < sk_GENERAL_NAME_num(names.get()); ++i) {
+    const GENERAL_NAME* name = sk_GENERAL_NAME_value(names.get(), i);
+    if (name->type != GEN_DNS) continue;
+    const ASN1_IA5STRING* text = name->d.dNSName;
+    found.emplace_back(reinterpret_cast<const char*>(ASN1_STRING_get0_data(text)),
+                       static_cast<size_t>(ASN1_STRING_length(text)));
+  }
+  return found;
+}
+
 }  // namespace duvu::protocol::tls::cert

@@ -44,6 +44,9 @@ Result<Certificate> Generate(const Certificate* parent, const Options& options =
 // For arguments that the program itself fixes; aborts on an error.
 Certificate MustGenerate(const Certificate* parent, const Options& options = {});
 
+// The DNS names of a certificate in DER; empty for one that names none or does not parse.
+std::vector<std::string> DNSNames(ByteView certificate_der);
+
 // Takes the first block of each text, whatever its label.
 Result<Certificate> ParseCertificate(std::string_view certificate_pem, std::string_view key_pem);
 
