@@ -28,7 +28,7 @@ HomeScreen::HomeScreen(const ScreenContext& context)
       cubit_(root().createHomeCubit()),
       refreshResult_(tasks().clock()) {
   AppBlocs& all = blocs();
-  watch({&all.vpn, &all.locations, &all.user, &all.app, &all.split});
+  watch({&all.vpn, &all.locations, &all.user, &all.app, &all.split, cubit_.get()});
 
   followPages({AuthGoPage::home, AuthGoPage::resetHome, AuthGoPage::failed, AuthGoPage::denied,
                AuthGoPage::networkDenied, AuthGoPage::auth, AuthGoPage::fast, AuthGoPage::login},
@@ -50,6 +50,8 @@ void HomeScreen::left() {
   cubit_.reset();
   blocs().admob.closeNativeAd();
 }
+
+bool HomeScreen::loadingAdCover() const { return cubit_ && cubit_->state().loadingAdCover; }
 
 ConnectionView HomeScreen::connection() const {
   const auto selected = blocs().locations.selectedLocation();

@@ -24,6 +24,8 @@ class HomeScreen : public Screen {
   Q_PROPERTY(bool showsInvite READ showsInvite NOTIFY changed)
   // "idle", "refreshing", "completed" or "failed".
   Q_PROPERTY(QString refreshPhase READ refreshPhase NOTIFY changed)
+  // The window is covered while an interstitial ad is awaited.
+  Q_PROPERTY(bool loadingAdCover READ loadingAdCover NOTIFY changed)
 
  public:
   explicit HomeScreen(const ScreenContext& context);
@@ -38,6 +40,7 @@ class HomeScreen : public Screen {
   bool cardsAutoPlay() const;
   int cardsSpeed() const;
   bool showsInvite() const;
+  bool loadingAdCover() const;
   QString refreshPhase() const { return refreshPhase_; }
 
   Q_INVOKABLE void toggle(bool on);

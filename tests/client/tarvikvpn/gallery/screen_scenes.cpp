@@ -84,6 +84,16 @@ constexpr Scene kScenes[] = {
        });
        showHome(s, {});
      }},
+    {"home_ad_cover",
+     [](Stage& s) {
+       s.blocs.admob.installConfig(
+           {.data = QList<api::ToponAdPlacement>{{"i", api::ToponAdPlacement::interstitial, false}}});
+       s.ads.ready = {"i"};
+       showHome(s, {});
+       // The cover stays while the fake plug-in never reports the ad as showing.
+       s.blocs.vpn.hooks.beforeConnectTrigger();
+       s.ui.waitFor("interLoadingCover");
+     }},
     {"home_split",
      [](Stage& s) {
        force(s.blocs.split, [](SplitState& split) { split.enabled = true; });

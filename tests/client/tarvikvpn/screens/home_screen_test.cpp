@@ -130,6 +130,21 @@ TEST_F(HomeScreenTest, ARouterRefusalBlocksThenRefreshes) {
   EXPECT_EQ(service.count(kData), 2);
 }
 
+TEST_F(HomeScreenTest, TheWindowIsCoveredWhileAnInterstitialIsAwaited) {
+  reachHome();
+  finishRefresh();
+  blocs().admob.installConfig(
+      {.data = QList<api::ToponAdPlacement>{{"i", api::ToponAdPlacement::interstitial, false, 3}}});
+  ads.ready = {"i"};
+  EXPECT_FALSE(ui->shows("interLoadingCover"));
+  ui->click("switch");
+  ui->waitFor("interLoadingCover/interLoading");
+  ui->clickAt(ui->centerOf("locationCard"));
+  EXPECT_EQ(ui->routes(), QStringList{"/home"}) << "the cover takes the input";
+  clock.advance(3s);
+  eventually([&] { return !ui->shows("interLoadingCover"); });
+}
+
 TEST_F(HomeScreenTest, TheTwentySecondTapOnTheTitleOpensDebugging) {
   reachHome();
   for (int tap = 0; tap < 21; ++tap) ui->clickAt(ui->centerOf("title"));
