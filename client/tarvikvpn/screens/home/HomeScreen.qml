@@ -65,6 +65,28 @@ ScreenPage {
 
                     width: parent.width
 
+                    // The network's native ad lays itself out from a box of no size, above a 10-pixel gap.
+                    Item {
+                        id: nativeAd
+                        objectName: "nativeAd"
+                        visible: root.screen.showsNativeAd
+                        width: parent.width
+                        height: visible ? 10 : 0
+
+                        Item {
+                            id: nativeBox
+                            objectName: "nativeBox"
+                            anchors.horizontalCenter: parent.horizontalCenter
+
+                            function place() { root.screen.placeNativeAd(nativeBox) }
+                            Component.onCompleted: place()
+                            Connections {
+                                target: nativeAd
+                                function onVisibleChanged() { nativeBox.place() }
+                            }
+                        }
+                    }
+
                     CardSwiper {
                         objectName: "cards"
                         anchors.horizontalCenter: parent.horizontalCenter
