@@ -201,4 +201,15 @@ void AdmobCubit::tryLoadBannerAd() {
   set(&AdmobState::bannerAdIsReady, true);
 }
 
+bool AdmobCubit::showsView(AdKind kind) const {
+  if (!state().isAvailable()) return false;
+  return kind == AdKind::banner ? state().bannerAdIsReady : kind == AdKind::native && state().nativeAdIsReady;
+}
+
+QQuickItem* AdmobCubit::createView(AdKind kind) {
+  if (!showsView(kind)) return nullptr;
+  return ads_.createView(
+      kind, kind == AdKind::banner ? state().adBannerPlacementID() : state().nativeAdPlacementID());
+}
+
 }  // namespace tarvikvpn

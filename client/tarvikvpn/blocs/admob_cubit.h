@@ -8,6 +8,7 @@
 #include "client/common/task_scope.h"
 #include "client/tarvikvpn/blocs/admob_state.h"
 #include "client/tarvikvpn/blocs/collaborators.h"
+#include "client/tarvikvpn/host/ad_plugin.h"
 
 namespace tarvikvpn {
 
@@ -46,6 +47,10 @@ class AdmobCubit : public StateHolder<AdmobState> {
 
   void tryLoadNativeAd();
   void closeNativeAd();
+  // Whether the network's banner or native ad is ready to be shown, and a new view of it, owned by the
+  // caller, or null when it is not.
+  bool showsView(AdKind kind) const;
+  QQuickItem* createView(AdKind kind);
   void tryLoadBannerAd();
 
   std::optional<AdStatModel> adStatModel(const QString& placementId) const;

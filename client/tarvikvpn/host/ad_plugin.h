@@ -5,6 +5,8 @@
 #include <QString>
 #include <chrono>
 
+class QQuickItem;
+
 namespace tarvikvpn {
 
 enum class AdKind { splash, interstitial, banner, native };
@@ -28,6 +30,8 @@ class AdPlugin {
   // Two descriptions for testers.
   virtual QString loadStatus(AdKind kind, const QString& placementId) = 0;
   virtual QString validAds(AdKind kind, const QString& placementId) = 0;
+  // A new view of a banner or native ad that is ready, which the caller owns, or null.
+  virtual QQuickItem* createView(AdKind kind, const QString& placementId) = 0;
 };
 
 // The desktop's plug-in: no ad network serves this platform, so nothing ever becomes ready.
@@ -38,6 +42,7 @@ class NoAdsPlugin final : public AdPlugin {
   bool isReady(AdKind, const QString&) override { return false; }
   QString loadStatus(AdKind, const QString&) override { return {}; }
   QString validAds(AdKind, const QString&) override { return {}; }
+  QQuickItem* createView(AdKind, const QString&) override { return nullptr; }
 };
 
 }  // namespace tarvikvpn

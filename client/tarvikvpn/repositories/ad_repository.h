@@ -28,6 +28,9 @@ class AdRepository {
   void loadBannerAd(const QString& id);
   bool bannerAdIsReady(const QString& id) { return plugin_.isReady(AdKind::banner, id); }
 
+  // The plug-in's view of a ready banner or native ad, owned by the caller, or null.
+  QQuickItem* createView(AdKind kind, const QString& id) { return plugin_.createView(kind, id); }
+
  private:
   AdPlugin& plugin_;
 };

@@ -90,6 +90,7 @@ struct FakeAdPlugin final : AdPlugin {
   bool isReady(AdKind, const QString& id) override { return ready.contains(id); }
   QString loadStatus(AdKind, const QString&) override { return "idle"; }
   QString validAds(AdKind, const QString&) override { return ready.join(','); }
+  QQuickItem* createView(AdKind kind, const QString& id) override;
 };
 
 }  // namespace tarvikvpn::testing

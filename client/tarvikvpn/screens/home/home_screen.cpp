@@ -5,6 +5,7 @@
 #include "client/tarvikvpn/screens/home/invite_address.h"
 #include "client/tarvikvpn/screens/menu/menu_screen.h"
 #include "client/tarvikvpn/screens/widget/location_row.h"
+#include "client/tarvikvpn/widget/item_host.h"
 
 namespace tarvikvpn {
 namespace {
@@ -28,7 +29,7 @@ HomeScreen::HomeScreen(const ScreenContext& context)
       cubit_(root().createHomeCubit()),
       refreshResult_(tasks().clock()) {
   AppBlocs& all = blocs();
-  watch({&all.vpn, &all.locations, &all.user, &all.app, &all.split});
+  watch({&all.vpn, &all.locations, &all.user, &all.app, &all.split, &all.admob, cubit_.get()});
 
   followPages({AuthGoPage::home, AuthGoPage::resetHome, AuthGoPage::failed, AuthGoPage::denied,
                AuthGoPage::networkDenied, AuthGoPage::auth, AuthGoPage::fast, AuthGoPage::login},
@@ -50,6 +51,12 @@ void HomeScreen::left() {
   cubit_.reset();
   blocs().admob.closeNativeAd();
 }
+
+bool HomeScreen::showsNativeAd() const { return blocs().admob.showsView(AdKind::native); }
+
+void HomeScreen::placeNativeAd(QQuickItem* box) { fillWith(box, blocs().admob.createView(AdKind::native)); }
+
+bool HomeScreen::loadingAdCover() const { return cubit_ && cubit_->state().loadingAdCover; }
 
 ConnectionView HomeScreen::connection() const {
   const auto selected = blocs().locations.selectedLocation();

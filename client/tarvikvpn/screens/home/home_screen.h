@@ -2,6 +2,8 @@
 // account report into dialogs and navigation, also while other screens cover it.
 #pragma once
 
+#include <QQuickItem>
+
 #include "client/tarvikvpn/routes/screen.h"
 #include "client/tarvikvpn/screens/home/connection_view.h"
 
@@ -24,6 +26,10 @@ class HomeScreen : public Screen {
   Q_PROPERTY(bool showsInvite READ showsInvite NOTIFY changed)
   // "idle", "refreshing", "completed" or "failed".
   Q_PROPERTY(QString refreshPhase READ refreshPhase NOTIFY changed)
+  // The window is covered while an interstitial ad is awaited.
+  Q_PROPERTY(bool loadingAdCover READ loadingAdCover NOTIFY changed)
+  // Whether the ad plug-in's native ad is ready to be shown.
+  Q_PROPERTY(bool showsNativeAd READ showsNativeAd NOTIFY changed)
 
  public:
   explicit HomeScreen(const ScreenContext& context);
@@ -38,6 +44,10 @@ class HomeScreen : public Screen {
   bool cardsAutoPlay() const;
   int cardsSpeed() const;
   bool showsInvite() const;
+  bool loadingAdCover() const;
+  bool showsNativeAd() const;
+  // Puts the plug-in's native-ad view into the box.
+  Q_INVOKABLE void placeNativeAd(QQuickItem* box);
   QString refreshPhase() const { return refreshPhase_; }
 
   Q_INVOKABLE void toggle(bool on);

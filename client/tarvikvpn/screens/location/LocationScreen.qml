@@ -35,6 +35,22 @@ ScreenPage {
             ColumnLayout {
                 enabled: SwipeView.isCurrentItem
 
+                // The ad plug-in's banner, four times as wide as high, on this tab only.
+                Rectangle {
+                    id: banner
+                    objectName: "banner"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 8
+                    visible: root.screen.showsBanner
+                    implicitWidth: root.width - 56
+                    implicitHeight: visible ? implicitWidth * 0.25 : 0
+                    color: "white"
+
+                    function place() { root.screen.placeBanner(banner) }
+                    onVisibleChanged: place()
+                    Component.onCompleted: place()
+                }
+
                 CountryList { Layout.fillWidth: true; Layout.fillHeight: true; screen: root.screen }
             }
 

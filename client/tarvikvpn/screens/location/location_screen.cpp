@@ -2,6 +2,7 @@
 
 #include "client/tarvikvpn/root/app_root.h"
 #include "client/tarvikvpn/screens/widget/location_row.h"
+#include "client/tarvikvpn/widget/item_host.h"
 
 namespace tarvikvpn {
 namespace {
@@ -25,8 +26,13 @@ LocationScreen::LocationScreen(const ScreenContext& context)
     : Screen(context, "screens/location/LocationScreen.qml") {
   connect(&blocs().locations, &StateNotifier::stateChanged, listening(), [this] { updateRows(); });
   updateRows();
+  watch({&blocs().admob});
   blocs().admob.tryLoadBannerAd();
 }
+
+bool LocationScreen::showsBanner() const { return blocs().admob.showsView(AdKind::banner); }
+
+void LocationScreen::placeBanner(QQuickItem* box) { fillWith(box, blocs().admob.createView(AdKind::banner)); }
 
 void LocationScreen::updateRows() {
   const LocationState& state = blocs().locations.state();

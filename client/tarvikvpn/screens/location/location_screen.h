@@ -1,6 +1,8 @@
 // Lists the locations. It connects to none of them: it closes with the chosen api::Group as its result.
 #pragma once
 
+#include <QQuickItem>
+
 #include "client/tarvikvpn/routes/screen.h"
 #include "client/tarvikvpn/widget/rows_model.h"
 
@@ -11,6 +13,8 @@ class LocationScreen : public Screen {
   Q_PROPERTY(QAbstractItemModel* countries READ countries CONSTANT)
   Q_PROPERTY(QAbstractItemModel* favorites READ favorites CONSTANT)
   Q_PROPERTY(QAbstractItemModel* recents READ recents CONSTANT)
+  // Whether the ad plug-in's banner is ready to be shown above the countries.
+  Q_PROPERTY(bool showsBanner READ showsBanner NOTIFY changed)
 
  public:
   explicit LocationScreen(const ScreenContext& context);
@@ -24,6 +28,9 @@ class LocationScreen : public Screen {
   Q_INVOKABLE void toggleCountry(const QString& name);
   Q_INVOKABLE void toggleFavorite(const QString& groupId);
   Q_INVOKABLE void choose(const QString& groupId);
+  bool showsBanner() const;
+  // Puts the plug-in's banner view into the box.
+  Q_INVOKABLE void placeBanner(QQuickItem* box);
 
  private:
   void updateRows();

@@ -84,6 +84,24 @@ constexpr Scene kScenes[] = {
        });
        showHome(s, {});
      }},
+    {"home_ad_cover",
+     [](Stage& s) {
+       s.blocs.admob.installConfig(
+           {.data = QList<api::ToponAdPlacement>{{"i", api::ToponAdPlacement::interstitial, false}}});
+       s.ads.ready = {"i"};
+       showHome(s, {});
+       // The cover stays while the fake plug-in never reports the ad as showing.
+       s.blocs.vpn.hooks.beforeConnectTrigger();
+       s.ui.waitFor("interLoadingCover");
+     }},
+    {"home_native_ad",
+     [](Stage& s) {
+       s.blocs.admob.installConfig(
+           {.data = QList<api::ToponAdPlacement>{{"n", api::ToponAdPlacement::native, false, {}, "home"}}});
+       s.ads.ready = {"n"};
+       s.blocs.admob.tryLoadNativeAd();
+       showHome(s, {});
+     }},
     {"home_split",
      [](Stage& s) {
        force(s.blocs.split, [](SplitState& split) { split.enabled = true; });
@@ -102,6 +120,14 @@ constexpr Scene kScenes[] = {
        s.ui.waitFor("refreshFailed");
      }},
     {"location", showLocations},
+    {"location_banner",
+     [](Stage& s) {
+       s.blocs.admob.installConfig({.data = QList<api::ToponAdPlacement>{
+                                        {"b", api::ToponAdPlacement::banner, {}, {}, "serverList"}}});
+       s.ads.ready = {"b"};
+       showLocations(s);
+       s.ui.waitFor("banner/adView_b");
+     }},
     {"location_scrolled",
      [](Stage& s) {
        showLocations(s);

@@ -130,6 +130,37 @@ TEST_F(HomeScreenTest, ARouterRefusalBlocksThenRefreshes) {
   EXPECT_EQ(service.count(kData), 2);
 }
 
+TEST_F(HomeScreenTest, TheWindowIsCoveredWhileAnInterstitialIsAwaited) {
+  reachHome();
+  finishRefresh();
+  blocs().admob.installConfig(
+      {.data = QList<api::ToponAdPlacement>{{"i", api::ToponAdPlacement::interstitial, false, 3}}});
+  ads.ready = {"i"};
+  EXPECT_FALSE(ui->shows("interLoadingCover"));
+  ui->click("switch");
+  ui->waitFor("interLoadingCover/interLoading");
+  ui->clickAt(ui->centerOf("locationCard"));
+  EXPECT_EQ(ui->routes(), QStringList{"/home"}) << "the cover takes the input";
+  clock.advance(3s);
+  eventually([&] { return !ui->shows("interLoadingCover"); });
+}
+
+TEST_F(HomeScreenTest, TheNativeAdIsPlacedOnceTheNetworkHasItReadyAndGoesWithTheScreen) {
+  reachHome();
+  finishRefresh();
+  using Ad = api::ToponAdPlacement;
+  blocs().admob.installConfig({.data = QList<Ad>{{"n", Ad::native, false, {}, "home"}}});
+  blocs().admob.tryLoadNativeAd();
+  EXPECT_FALSE(ui->shows("nativeAd"));
+  ads.ready = {"n"};
+  blocs().admob.tryLoadNativeAd();
+  ui->waitFor("nativeAd");
+  EXPECT_NE(ui->find("nativeBox")->findChild<QQuickItem*>("adView_n"), nullptr);
+  blocs().admob.closeNativeAd();
+  eventually([&] { return !ui->shows("nativeAd"); });
+  EXPECT_EQ(ui->find("nativeBox"), nullptr);
+}
+
 TEST_F(HomeScreenTest, TheTwentySecondTapOnTheTitleOpensDebugging) {
   reachHome();
   for (int tap = 0; tap < 21; ++tap) ui->clickAt(ui->centerOf("title"));

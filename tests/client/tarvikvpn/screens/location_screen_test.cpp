@@ -35,6 +35,24 @@ TEST_F(LocationScreenTest, TheFloatingTitleNamesTheCountryAtTheTopAfterAnyJump) 
   EXPECT_FALSE(ui.shows("floatingTitle"));
 }
 
+TEST_F(LocationScreenTest, TheBannerShowsAboveTheCountriesOnceTheNetworkHasItReady) {
+  using Ad = api::ToponAdPlacement;
+  blocs.admob.installConfig({.data = QList<Ad>{{"b", Ad::banner, {}, {}, "serverList"}}});
+  blocs.admob.tryLoadBannerAd();
+  EXPECT_FALSE(ui.shows("banner"));
+  const qreal listTop = ui.find("countries")->mapToScene({0, 0}).y();
+
+  ads.ready = {"b"};
+  blocs.admob.tryLoadBannerAd();
+  ui.waitFor("banner/adView_b");
+  const QQuickItem* banner = ui.find("banner");
+  EXPECT_EQ(banner->width(), app.window().width() - 56);
+  EXPECT_EQ(banner->height(), banner->width() / 4);
+  EXPECT_EQ(ui.find("banner/adView_b")->size(), banner->size());
+  ui.settle();
+  EXPECT_GT(ui.find("countries")->mapToScene({0, 0}).y(), listTop + banner->height());
+}
+
 TEST_F(LocationScreenTest, StarsFillAndEmptyTheFavouritesAndCountriesStayOpen) {
   ui.click("country_Germany");
   ui.click("group_berlin/favorite");

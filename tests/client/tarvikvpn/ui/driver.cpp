@@ -135,6 +135,9 @@ void Driver::click(const QString& path) {
 }
 
 void Driver::type(const QString& path, const QString& text) {
+  // A person waits for a toast or the busy ring to go before typing; the window would drop the keys.
+  waitUntil([&] { return !app_.overlay().blocksInput(); },
+            [] { return QString("the window takes no input"); });
   click(path);
   press(Qt::Key_A, Qt::ControlModifier);
   press(Qt::Key_Backspace);

@@ -25,7 +25,7 @@ class Driver {
 
   // These wait for the item to appear and to stand still.
   void click(const QString& path);
-  // Replaces the text of an input.
+  // Replaces the text of an input, once the window takes input again.
   void type(const QString& path, const QString& text);
   void drag(const QString& path, QPoint distance);
 
