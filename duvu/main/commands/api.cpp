@@ -1,6 +1,7 @@
 // The commands that call the management services of a running core over gRPC. Each parses its own flags, and
 // all of its calls share one time limit.
 #include <cstdio>
+#include <deque>
 
 #include <google/protobuf/util/json_util.h>
 
@@ -106,15 +107,15 @@ void ShowJSONResponse(const google::protobuf::Message& reply) {
 
 Command& ApiCommand(const char* usage, const char* short_text, const char* long_text,
                     void (*run)(Command&, const std::vector<std::string>&)) {
-  auto* command = new Command{
-      // Lives as long as the tree.
+  // The tree's commands live as long as the process; a deque keeps their addresses.
+  static std::deque<Command> commands;
+  return commands.emplace_back(Command{
       .Run = [run](Command& self, std::vector<std::string> arguments) { run(self, arguments); },
       .UsageLine = usage,
       .Short = short_text,
       .Long = long_text,
       .CustomFlags = true,
-  };
-  return *command;
+  });
 }
 
 void RestartLogger(Command& command, const std::vector<std::string>& arguments) {

@@ -1,6 +1,7 @@
 // The key and ID generators. They tell every outcome on standard output, and a failure also in the exit
 // status.
 #include <cstdio>
+#include <deque>
 
 #include "duvu/common/crypto/x25519.h"
 #include "duvu/common/encoding/base64.h"
@@ -22,23 +23,23 @@ void Print(const std::string& text) {
 }
 
 Command& KeyPairCommand(const char* usage, const char* short_text, const char* long_text, bool wireguard) {
-  struct State {
+  struct Entry {
     std::string input;
     bool standard = false;
+    Command command;
   };
-  auto* state = new State();  // Lives as long as the tree.
-  auto* command = new Command{
-      .Run =
-          [state, wireguard](Command&, std::vector<std::string>) {
-            Print(KeyPairText(state->input, wireguard || state->standard));
-          },
-      .UsageLine = usage,
-      .Short = short_text,
-      .Long = long_text,
+  // The tree's commands live as long as the process; a deque keeps their addresses.
+  static std::deque<Entry> entries;
+  Entry& entry = entries.emplace_back();
+  entry.command.Run = [&entry, wireguard](Command&, std::vector<std::string>) {
+    Print(KeyPairText(entry.input, wireguard || entry.standard));
   };
-  command->Flag.Text({"i"}, &state->input);
-  if (!wireguard) command->Flag.Switch({"std-encoding"}, &state->standard);
-  return *command;
+  entry.command.UsageLine = usage;
+  entry.command.Short = short_text;
+  entry.command.Long = long_text;
+  entry.command.Flag.Text({"i"}, &entry.input);
+  if (!wireguard) entry.command.Flag.Switch({"std-encoding"}, &entry.standard);
+  return entry.command;
 }
 
 }  // namespace
