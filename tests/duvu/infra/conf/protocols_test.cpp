@@ -71,6 +71,7 @@ TEST(Protocols, SocksAndHttpClients) {
                   "level: 1 email: 'e' account { proxy.http.Account username: 'u' password: 'p' }"},
                  {"'servers':[{'address':'a','users':[{'level':'1'}]}]", "error: failed to parse HTTP user"},
                  {"'servers':[null]", "error: a list element is null"},
+                 {"'servers':[{'users':[{'user':'u'}]}]", "error: server address is not set"},
              });
 }
 
@@ -105,6 +106,7 @@ TEST(Protocols, Fallbacks) {
                  {"'dest':80,'path':'ws'", "error: 'path' must be empty or start with '/'"},
                  {"'dest':80,'xver':3", "error: only accepts 0, 1, 2"},
              });
+  ExpectEach(Inbound("trojan"), {{"'fallbacks':[null]", "error: a list element is null"}});
 }
 
 TEST(Protocols, VmessAndTrojan) {
@@ -172,6 +174,7 @@ TEST(Protocols, WireGuard) {
                  {"'reserved':[65,66,67],'domainStrategy':'ForceIPv6v4'",
                   "reserved: 'ABC' domain_strategy: FORCE_IP64"},
                  {"'reserved':[1,2]", "error: 'reserved' should be empty or 3 bytes"},
+                 {"'peers':[{},null]", "error: a list element is null"},
              });
   ExpectEach(Inbound("wireguard"), {{"", "mtu: 1420 }"}});
 }

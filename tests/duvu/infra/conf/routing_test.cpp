@@ -132,6 +132,7 @@ TEST_F(Routing, NameServers) {
                   "error: failed to parse name server: {'address':'a','domains':'x'}"},
                  {"{'address':'a','clientIp':'host'}", "error: not an IP address:host"},
                  {"{'address':'a','expectIps':['x']}", "error: invalid IP rule: [x]"},
+                 {"'65.65.65.65',null", "error: a list element is null"},
                  {"{}",
                   "error: failed to parse DNS config > failed to build nameserver > NameServer address is "
                   "not specified."},
