@@ -1,0 +1,82 @@
+"""A server that only dials out is reached through a portal core, over tunnels that its bridge core opens."""
+
+import contextlib
+import socket
+
+from harness import connect, eventually, free_port
+from harness.configs import DIRECT, core, forwarding_inbound, socks_inbound, socks_outbound
+from harness.network import assert_echoes
+from harness.tap import Tap
+
+DOMAIN = "tunnel.reverse.test"
+
+
+class CuttableTap(Tap):
+    """Also hangs up on every connection that it carries at the time of `cut`."""
+
+    def __init__(self, port):
+        super().__init__(port)
+        self.clients = []
+
+    def __call__(self, client):
+        self.clients.append(client)
+        super().__call__(client)
+
+    def cut(self):
+        for client in self.clients:
+            with contextlib.suppress(OSError):
+                client.shutdown(socket.SHUT_RDWR)
+        self.clients.clear()
+
+
+def echoes(entry):
+    """Whether a new connection to the portal's entry is echoed; before a tunnel is up it is cut off."""
+    try:
+        with connect(entry) as stream:
+            assert_echoes(stream, size=1 << 16)
+        return True
+    except (AssertionError, OSError):
+        return False
+
+
+def test_a_client_reaches_the_server_behind_a_bridge_and_again_after_the_tunnel_is_cut(
+    corehost, tcp_server, tcp_echo
+):
+    entry, tunnels = free_port(), free_port()
+    portal = corehost(
+        {
+            "outbounds": [DIRECT],
+            "inbounds": [
+                forwarding_inbound(entry, tcp_echo, tag="client"),
+                socks_inbound(tunnels, tag="tunnels"),
+            ],
+            "reverse": {"portals": [{"tag": "portal", "domain": DOMAIN}]},
+            "routing": {
+                "rules": [
+                    {"inboundTag": ["tunnels"], "domain": [f"full:{DOMAIN}"], "outboundTag": "portal"},
+                    {"inboundTag": ["client"], "outboundTag": "portal"},
+                ]
+            },
+        }
+    )
+    tap = CuttableTap(tunnels)
+    relay = tcp_server(tap)
+    corehost(
+        {
+            **core(socks_inbound(free_port()), DIRECT, socks_outbound(relay, tag="to-portal")),
+            "reverse": {"bridges": [{"tag": "bridge", "domain": DOMAIN}]},
+            "routing": {
+                "rules": [
+                    {"inboundTag": ["bridge"], "domain": [f"full:{DOMAIN}"], "outboundTag": "to-portal"},
+                    {"inboundTag": ["bridge"], "outboundTag": "direct"},
+                ]
+            },
+        }
+    )
+    eventually(lambda: tap.clients)
+    assert eventually(lambda: echoes(entry))
+
+    tap.cut()
+    # The bridge finds its tunnel gone and dials another, which the portal takes for new connections.
+    eventually(lambda: tap.clients)
+    assert eventually(lambda: echoes(entry))
