@@ -5,7 +5,7 @@ import socket
 
 from harness import connect, eventually, free_port
 from harness.configs import DIRECT, core, forwarding_inbound, socks_inbound, socks_outbound
-from harness.network import assert_echoes
+from harness.network import assert_echoes, is_cut_off
 from harness.tap import Tap
 
 DOMAIN = "tunnel.reverse.test"
@@ -39,26 +39,33 @@ def echoes(entry):
         return False
 
 
+def portal_core(entry, tunnels, target):
+    return {
+        "outbounds": [DIRECT],
+        "inbounds": [forwarding_inbound(entry, target, tag="client"), socks_inbound(tunnels, tag="tunnels")],
+        "reverse": {"portals": [{"tag": "portal", "domain": DOMAIN}]},
+        "routing": {
+            "rules": [
+                {"inboundTag": ["tunnels"], "domain": [f"full:{DOMAIN}"], "outboundTag": "portal"},
+                {"inboundTag": ["client"], "outboundTag": "portal"},
+            ]
+        },
+    }
+
+
+def test_a_portal_without_a_tunnel_cuts_its_clients_off(corehost, tcp_echo):
+    entry = free_port()
+    portal = corehost(portal_core(entry, free_port(), tcp_echo))
+    with connect(entry) as stream:
+        assert is_cut_off(stream)
+    portal.wait_for_log("empty worker list")
+
+
 def test_a_client_reaches_the_server_behind_a_bridge_and_again_after_the_tunnel_is_cut(
     corehost, tcp_server, tcp_echo
 ):
     entry, tunnels = free_port(), free_port()
-    portal = corehost(
-        {
-            "outbounds": [DIRECT],
-            "inbounds": [
-                forwarding_inbound(entry, tcp_echo, tag="client"),
-                socks_inbound(tunnels, tag="tunnels"),
-            ],
-            "reverse": {"portals": [{"tag": "portal", "domain": DOMAIN}]},
-            "routing": {
-                "rules": [
-                    {"inboundTag": ["tunnels"], "domain": [f"full:{DOMAIN}"], "outboundTag": "portal"},
-                    {"inboundTag": ["client"], "outboundTag": "portal"},
-                ]
-            },
-        }
-    )
+    corehost(portal_core(entry, tunnels, tcp_echo))
     tap = CuttableTap(tunnels)
     relay = tcp_server(tap)
     corehost(
