@@ -3,9 +3,11 @@
 import contextlib
 import socket
 
+import pytest
+
 from harness import connect, eventually, free_port
 from harness.configs import DIRECT, core, forwarding_inbound, socks_inbound, socks_outbound
-from harness.network import assert_echoes, is_cut_off
+from harness.network import assert_echoes, is_cut_off, read_exactly
 from harness.tap import Tap
 
 DOMAIN = "tunnel.reverse.test"
@@ -61,9 +63,9 @@ def test_a_portal_without_a_tunnel_cuts_its_clients_off(corehost, tcp_echo):
     portal.wait_for_log("empty worker list")
 
 
-def test_a_client_reaches_the_server_behind_a_bridge_and_again_after_the_tunnel_is_cut(
-    corehost, tcp_server, tcp_echo
-):
+@pytest.fixture
+def reverse(corehost, tcp_server, tcp_echo):
+    """Starts a portal core and a bridge core whose tunnels pass a tap; gives the portal's entry and the tap."""
     entry, tunnels = free_port(), free_port()
     corehost(portal_core(entry, tunnels, tcp_echo))
     tap = CuttableTap(tunnels)
@@ -82,8 +84,23 @@ def test_a_client_reaches_the_server_behind_a_bridge_and_again_after_the_tunnel_
     )
     eventually(lambda: tap.clients)
     assert eventually(lambda: echoes(entry))
+    return entry, tap
 
+
+def test_a_client_reaches_the_server_behind_a_bridge_and_again_after_the_tunnel_is_cut(reverse):
+    entry, tap = reverse
     tap.cut()
     # The bridge finds its tunnel gone and dials another, which the portal takes for new connections.
     eventually(lambda: tap.clients)
+    assert eventually(lambda: echoes(entry))
+
+
+def test_a_tunnel_that_has_carried_many_sessions_is_replaced(reverse):
+    entry, tap = reverse
+    # With the control session and the first echo, this passes the number after which the portal drains it.
+    for _ in range(255):
+        with connect(entry) as stream:
+            stream.sendall(b"ping")
+            assert read_exactly(stream, 4) == b"ping"
+    eventually(lambda: len(tap.clients) == 2)
     assert eventually(lambda: echoes(entry))
