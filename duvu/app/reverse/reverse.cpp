@@ -132,6 +132,7 @@ class Bridge {
     monitor_.Close();
     const std::lock_guard lock(access_);
     for (const auto& worker : workers_) worker->Shutdown();
+    for (const auto& worker : retired_) worker->Shutdown();
   }
 
  private:
