@@ -16,6 +16,7 @@
 #include "duvu/app/proxyman/command/command.h"
 #include "duvu/app/proxyman/inbound/manager.h"
 #include "duvu/app/proxyman/outbound/manager.h"
+#include "duvu/app/reverse/reverse.h"
 #include "duvu/app/router/command/command.h"
 #include "duvu/app/router/router.h"
 #include "duvu/app/stats/command/command.h"
@@ -65,6 +66,7 @@ void RegisterEach() {
   app::proxyman::command::Register();
   app::proxyman::inbound::Register();
   app::proxyman::outbound::Register();
+  app::reverse::Register();
   app::router::Register();
   app::router::command::Register();
   app::stats::Register();
