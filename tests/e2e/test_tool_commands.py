@@ -165,6 +165,9 @@ def test_api_reads_and_resets_counters(managed, tcp_echo):
     # Every figure may be 0, as the heap's are under the sanitizers, and zero fields are left out.
     assert system.returncode == 0 and isinstance(json.loads(system.stdout), dict)
     assert duvu("api", "restartlogger", "-s", managed.server).returncode == 0
+    # A host name is resolved, as an address is parsed.
+    by_name = "localhost:" + managed.server.rsplit(":", 1)[1]
+    assert duvu("api", "restartlogger", "-s", by_name).returncode == 0
 
     missing = duvu("api", "stats", "-s", managed.server, "-name", "no>>>such")
     assert missing.returncode == 1 and missing.stderr.startswith("failed to get stats: ")
