@@ -2,6 +2,7 @@
 
 import contextlib
 import socket
+import time
 
 import pytest
 
@@ -19,10 +20,12 @@ class CuttableTap(Tap):
     def __init__(self, port):
         super().__init__(port)
         self.clients = []
+        self.ended = 0
 
     def __call__(self, client):
         self.clients.append(client)
         super().__call__(client)
+        self.ended += 1
 
     def cut(self):
         for client in self.clients:
@@ -104,3 +107,7 @@ def test_a_tunnel_that_has_carried_many_sessions_is_replaced(reverse):
             assert read_exactly(stream, 4) == b"ping"
     eventually(lambda: len(tap.clients) == 2)
     assert eventually(lambda: echoes(entry))
+    # The portal may still pick the drained tunnel, so the bridge keeps it open though it is idle, over
+    # several of its rounds.
+    time.sleep(5)
+    assert tap.ended == 0

@@ -81,6 +81,8 @@ class BridgeWorker final : public features::routing::Dispatcher {
 
   bool IsActive() const { return state_.load() == Control::ACTIVE && !server_->Closed(); }
   uint32_t Connections() const { return server_->ActiveConnections(); }
+  // The tunnel has ended.
+  bool Closed() const { return server_->Closed(); }
   void Shutdown() { server_->Close(); }
 
  private:
@@ -138,14 +140,15 @@ class Bridge {
  private:
   Result<> Monitor() {
     const std::lock_guard lock(access_);
-    // A retired tunnel goes on carrying its sessions, so it is kept alive, only no longer counted.
+    // A retired tunnel goes on carrying its sessions, so it is kept alive, only no longer counted. The portal
+    // may still open sessions in it while it drains, so it is kept until the tunnel itself ends, not only
+    // until it is idle.
     std::erase_if(workers_, [this](std::unique_ptr<BridgeWorker>& worker) {
       if (worker->IsActive()) return false;
       retired_.push_back(std::move(worker));
       return true;
     });
-    std::erase_if(retired_,
-                  [](const std::unique_ptr<BridgeWorker>& worker) { return worker->Connections() == 0; });
+    std::erase_if(retired_, [](const std::unique_ptr<BridgeWorker>& worker) { return worker->Closed(); });
     uint32_t sessions = 0;
     for (const auto& worker : workers_) sessions += worker->Connections();
     if (workers_.empty() || sessions / workers_.size() > kSessionsPerTunnel) {
