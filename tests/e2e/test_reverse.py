@@ -20,12 +20,16 @@ class CuttableTap(Tap):
     def __init__(self, port):
         super().__init__(port)
         self.clients = []
-        self.ended = 0
+        # Per tunnel, the side that hung up first: "portal" or "bridge".
+        self.first_to_hang_up = {}
 
     def __call__(self, client):
         self.clients.append(client)
         super().__call__(client)
-        self.ended += 1
+
+    def _pass_on(self, source, sink, seen):
+        super()._pass_on(source, sink, seen)
+        self.first_to_hang_up.setdefault(frozenset((id(source), id(sink))), "portal" if seen is self.down else "bridge")
 
     def cut(self):
         for client in self.clients:
@@ -108,6 +112,6 @@ def test_a_tunnel_that_has_carried_many_sessions_is_replaced(reverse):
     eventually(lambda: len(tap.clients) == 2)
     assert eventually(lambda: echoes(entry))
     # The portal may still pick the drained tunnel, so the bridge keeps it open though it is idle, over
-    # several of its rounds.
+    # several of its rounds; only the portal ends it, once it finds it idle.
     time.sleep(5)
-    assert tap.ended == 0
+    assert "bridge" not in tap.first_to_hang_up.values()
