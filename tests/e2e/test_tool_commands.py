@@ -69,6 +69,7 @@ def test_wg_agrees_with_wg_pubkey():
         (["wg", "-i", "AAAA"], "Invalid length of private key."),
         (["uuid", "-i", "x" * 31], "Input must be within 30 bytes."),
         (["tls", "certChainHash", "-cert", "missing.pem"], None),
+        (["tls", "certChainHash", "--", "-stray"], "main/commands: flag provided but not defined: -stray"),
     ],
 )
 def test_failures_print_on_standard_output_and_exit_1(tmp_path, arguments, text):

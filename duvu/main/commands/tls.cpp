@@ -113,7 +113,13 @@ Command& CertChainHashCommand() {
     static std::string file = "fullchain.pem";
     static Command hash{
         .Run =
-            [](Command&, std::vector<std::string>) {
+            [](Command&, std::vector<std::string> arguments) {
+              // What the dispatcher leaves takes no flags; a stray one is reported like the other failures.
+              if (const Result<> parsed = FlagSet().Parse(arguments); !parsed) {
+                std::printf("%s\n", parsed.error().String().c_str());
+                SetExitStatus(1);
+                return;
+              }
               const Result<std::string> chain = platform::ReadFile(file);
               if (!chain) {
                 std::printf("%s\n", chain.error().String().c_str());
