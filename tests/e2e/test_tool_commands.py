@@ -118,6 +118,8 @@ def test_tls_cert_prints_json_and_nothing_else():
 def test_dispatcher():
     assert "Generate key pair for wireguard key exchange" in duvu("help").stdout
     assert "duvu tls cert" in duvu("help", "tls", "cert").stdout
+    assert "\n  -domain\n    \tDomain name for the certificate\n" in duvu("help", "tls", "cert").stdout
+    assert "\n  -cert\n    \tThe file path of the certificates chain\n" in duvu("tls", "certChainHash", "-h").stdout
     assert "provides tools for TLS" in duvu("tls", "-h").stdout
     assert duvu("nosuch").returncode == 2
     assert "flag provided but not defined" in duvu("x25519", "-nosuch").stderr

@@ -25,6 +25,7 @@ void Help(std::FILE* out, const Command& command, const std::string& long_name) 
       "usage: " + Render(command.UsageLine.empty() ? "duvu" : command.UsageLine, long_name) + "\n\n";
   text += Render(command.Long, long_name);
   if (!text.ends_with('\n')) text += '\n';
+  if (const std::string flags = command.Flag.Defaults(); !flags.empty()) text += "\nFlags:\n" + flags;
   if (!command.Commands.empty()) {
     text += "\nThe commands are:\n\n";
     for (const Command* sub : command.Commands) {

@@ -57,6 +57,19 @@ void FlagSet::Each(std::vector<std::string> names, std::function<Result<>(const 
   Define(names, {false, std::move(add)});
 }
 
+void FlagSet::Describe(const std::string& name, std::string description) {
+  if (const auto flag = flags_.find(name); flag != flags_.end())
+    flag->second->description = std::move(description);
+}
+
+std::string FlagSet::Defaults() const {
+  std::string text;
+  for (const auto& [name, flag] : flags_) {
+    if (!flag->description.empty()) text += "  -" + name + "\n    \t" + flag->description + "\n";
+  }
+  return text;
+}
+
 Result<> FlagSet::Parse(const std::vector<std::string>& arguments) {
   parsed_ = true;
   size_t at = 0;

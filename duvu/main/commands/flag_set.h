@@ -24,6 +24,11 @@ class FlagSet {
   // Each occurrence is handed to `add`, whose error fails the parse.
   void Each(std::vector<std::string> names, std::function<Result<>(const std::string&)> add);
 
+  // A help text for a defined flag, shown by Defaults.
+  void Describe(const std::string& name, std::string description);
+  // One entry per described flag, in the order of their names.
+  std::string Defaults() const;
+
   Result<> Parse(const std::vector<std::string>& arguments);
   const std::vector<std::string>& Args() const { return left_; }
   bool Parsed() const { return parsed_; }
@@ -32,6 +37,7 @@ class FlagSet {
   struct Flag {
     bool is_switch = false;
     std::function<Result<>(const std::string&)> set;
+    std::string description;
   };
   void Define(const std::vector<std::string>& names, Flag flag);
 

@@ -103,6 +103,17 @@ Command& CertCommand() {
     cert.Flag.Switch({"json"}, &flags.json);
     cert.Flag.Text({"file"}, &flags.file);
     cert.Flag.Duration({"expire"}, &flags.expire);
+    for (const auto& [name, description] : {
+             std::pair{"domain", "Domain name for the certificate"},
+             {"name", "The common name of this certificate"},
+             {"org", "Organization of the certificate"},
+             {"ca", "Whether this certificate is a CA"},
+             {"json", "Print certificate in JSON format"},
+             {"file", "Save certificate in file."},
+             {"expire", "Time until the certificate expires. Default value 3 months."},
+         }) {
+      cert.Flag.Describe(name, description);
+    }
     return cert;
   }();
   return command;
@@ -136,6 +147,7 @@ Command& CertChainHashCommand() {
             "\t-cert=path\n\t\tThe file path of the certificates chain. Default fullchain.pem.\n",
     };
     hash.Flag.Text({"cert"}, &file);
+    hash.Flag.Describe("cert", "The file path of the certificates chain");
     return hash;
   }();
   return command;
