@@ -74,6 +74,11 @@ void DebugBloc::clearVlogs() { set(&DebugState::vlogs, {}); }
 
 void DebugBloc::clearAppLogs() { set(&DebugState::appLogs, {}); }
 
+void DebugBloc::stopQueryVpnMemory() {
+  set(&DebugState::vpnMemory, qint64{0});
+  set(&DebugState::vpnMemoryRunning, false);
+}
+
 void DebugBloc::appLogScreening(const QString& keyword) {
   QList<DebugAppLogModel> lines = state().appLogs;
   lines.removeIf([&](const DebugAppLogModel& line) {

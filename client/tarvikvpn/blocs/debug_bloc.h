@@ -75,6 +75,8 @@ class DebugBloc : public StateHolder<DebugState> {
   void clearVlogs();
   void clearAppLogs();
   void appLogScreening(const QString& keyword);
+  // Nothing starts a memory poll in this app, so stopping only resets the figures it would show.
+  void stopQueryVpnMemory();
 
   void updateDebugEnable(bool enable);
   // Makes the simulated account a copy of the real one.

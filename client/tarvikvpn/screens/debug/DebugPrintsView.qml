@@ -24,7 +24,28 @@ ScreenPage {
             IconButton { objectName: "clear"; text: "clear"; glyph: "trash"; onClicked: root.screen.clear() }
         }
 
-        AppText { Layout.leftMargin: 16; text: "vpn memory task:  idle"; size: 12 }
+        RowLayout {
+            Layout.leftMargin: 16
+            spacing: 8
+
+            // Nothing in this app measures memory, so starting has nothing to start.
+            AppButton {
+                objectName: "memoryStart"
+                text: "开始"
+                fill: Theme.blue
+                padding: 6
+                contentItem: AppText { text: parent.text; color: "white"; size: 12 }
+            }
+            AppButton {
+                objectName: "memoryStop"
+                text: "停止"
+                fill: Theme.blue
+                padding: 6
+                contentItem: AppText { text: parent.text; color: "white"; size: 12 }
+                onClicked: root.screen.stopMemory()
+            }
+            AppText { text: "vpn memory task:  idle"; size: 12 }
+        }
         AppText { Layout.leftMargin: 16; text: "memory use:0.0 MB"; size: 12 }
 
         ListView {

@@ -219,6 +219,8 @@ void DebugPrintsView::clear() { blocs().debug.clearVPrints(); }
 
 void DebugPrintsView::refresh() { root().repositories.vpn.queryCurrentStatus(); }
 
+void DebugPrintsView::stopMemory() { blocs().debug.stopQueryVpnMemory(); }
+
 DebugLogsView::DebugLogsView(const ScreenContext& context)
     : Screen(context, "screens/debug/DebugLogsView.qml") {
   watch({&blocs().debug});

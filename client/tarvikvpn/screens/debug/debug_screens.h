@@ -88,6 +88,7 @@ class DebugPrintsView : public Screen {
   Q_INVOKABLE void open(int row);
   Q_INVOKABLE void clear();
   Q_INVOKABLE void refresh();
+  Q_INVOKABLE void stopMemory();
 };
 
 // The latency and load that the app holds for each server group, as they change.

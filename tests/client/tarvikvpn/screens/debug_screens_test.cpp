@@ -57,6 +57,10 @@ TEST_F(DebugScreensTest, TheTapSeriesOpensTheViewsOverTheRecordsOfARealConnect) 
   ui->click("row_vpnLog");
   ui->waitFor("group0/node0");
   EXPECT_TRUE(ui->text("group0/node0/label").endsWith("(100.00%)"));
+  ui->click("memoryStart");
+  ui->click("memoryStop");
+  EXPECT_FALSE(blocs().debug.state().vpnMemoryRunning);
+  EXPECT_EQ(blocs().debug.state().vpnMemory, 0);
   ui->click("print0");
   EXPECT_TRUE(ui->text("body").contains("\"connectResultModel\": {"));
   ui->click("back");
