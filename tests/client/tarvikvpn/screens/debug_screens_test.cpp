@@ -65,6 +65,15 @@ TEST_F(DebugScreensTest, TheTapSeriesOpensTheViewsOverTheRecordsOfARealConnect) 
   ui->click("print0");
   EXPECT_TRUE(ui->text("body").contains("\"connectResultModel\": {"));
   ui->click("back");
+  ui->click("vlogs");
+  ui->waitFor("vlogs");
+  ui->click("back");
+  ui->click("back");
+
+  ui->click("row_ad");
+  ui->waitForText("splashCached", "当前是否有开屏缓存广告缓存：false");
+  ui->click("loadSplash");
+  ui->waitFor("splashLoading");
   ui->click("back");
 
   ui->click("row_logs");
@@ -76,6 +85,9 @@ TEST_F(DebugScreensTest, TheTapSeriesOpensTheViewsOverTheRecordsOfARealConnect) 
   ui->click("row_app");
   ui->click("groupInfo");
   ui->waitFor("groups");
+  ui->click("back");
+  ui->click("appLogs");
+  ui->waitFor("search");
   ui->click("back");
   EXPECT_EQ(ui->text("functions"), "debug");
   ui->click("functions");
