@@ -19,21 +19,20 @@ ScreenPage {
             title: "app"
             onBack: root.screen.close()
 
+            IconButton { objectName: "appLogs"; text: "app logs"; glyph: "printer"; onClicked: root.screen.openLogs() }
             LinkButton {
                 objectName: "functions"
+                anchors.verticalCenter: parent.verticalCenter
                 text: root.screen.functionDebugging ? "debuging" : "debug"
                 color: root.screen.functionDebugging ? Theme.green : Theme.red
                 onClicked: root.screen.openFunctions()
             }
         }
 
-        AppButton {
+        DebugButton {
             objectName: "groupInfo"
             Layout.leftMargin: 16
             text: "点击查看服务器分组信息"
-            fill: Theme.blue
-            padding: 8
-            contentItem: AppText { text: parent.text; color: "white"; size: 13 }
             onClicked: root.screen.openGroups()
         }
 

@@ -22,7 +22,7 @@ ScreenPage {
             IconButton {
                 objectName: "toggle"
                 text: "toggle"
-                glyph: "power"
+                glyph: root.screen.enabled ? "toggle-right" : "toggle-left"
                 color: root.screen.enabled ? Theme.green : Theme.red
                 onClicked: root.screen.toggleEnabled()
 

@@ -1,6 +1,5 @@
 // The latency and load of each server group, one light box per group.
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import "../../widget"
 import "widget"
@@ -14,19 +13,15 @@ ScreenPage {
         anchors { fill: parent; topMargin: 8 }
         spacing: 4
 
-        DebugBar { Layout.fillWidth: true; title: "groups"; onBack: root.screen.close() }
+        DebugBar { Layout.fillWidth: true; onBack: root.screen.close() }
 
-        ListView {
+        DebugList {
             objectName: "groups"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
             spacing: 8
-            model: root.screen.entries
-            ScrollBar.vertical: AppScrollBar {}
+            model: root.screen.rows
 
             delegate: Rectangle {
-                required property string modelData
+                required property var row
                 required property int index
                 x: 16
                 width: ListView.view.width - 32
@@ -40,9 +35,10 @@ ScreenPage {
                     x: 10
                     y: 10
                     width: parent.width - 20
-                    text: parent.modelData
+                    text: parent.row.text
                     size: 12
                     wrapMode: Text.WrapAnywhere
+                    horizontalAlignment: Text.AlignLeft
                     LayoutMirroring.enabled: false
                 }
             }

@@ -1,6 +1,5 @@
 // The log records of this run, numbered from 1 in the order in which they were sent.
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import "../../widget"
 import "widget"
@@ -19,25 +18,23 @@ ScreenPage {
             title: "logs"
             onBack: root.screen.close()
 
-            IconButton { objectName: "clear"; text: "clear"; glyph: "trash"; onClicked: root.screen.clear() }
+            // Kept for the testers' habit; the list follows the records by itself.
+            IconButton { objectName: "sync"; text: "sync"; glyph: "refresh-cw" }
+            IconButton { objectName: "clear"; text: "clear"; glyph: "brush-cleaning"; onClicked: root.screen.clear() }
         }
 
-        ListView {
+        DebugList {
             objectName: "logs"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
             model: root.screen.rows
-            ScrollBar.vertical: AppScrollBar {}
 
             delegate: DebugRow {
-                required property string modelData
+                required property var row
                 required property int index
                 objectName: "log" + index
                 width: ListView.view.width
-                text: modelData
+                text: row.text
                 color: Theme.green
-                onClicked: root.screen.open(index)
+                onClicked: root.screen.open(row.id)
             }
         }
     }

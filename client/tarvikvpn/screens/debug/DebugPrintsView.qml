@@ -1,7 +1,6 @@
 // What the stored connection prints say: each group's nodes with their attempts, share and outcomes, and
 // below them the prints themselves, newest first.
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import "../../widget"
 import "widget"
@@ -20,8 +19,9 @@ ScreenPage {
             title: "vpnLog"
             onBack: root.screen.close()
 
-            IconButton { objectName: "refresh"; text: "refresh"; glyph: "arrow-down"; onClicked: root.screen.refresh() }
-            IconButton { objectName: "clear"; text: "clear"; glyph: "trash"; onClicked: root.screen.clear() }
+            IconButton { objectName: "refresh"; text: "refresh"; glyph: "refresh-cw"; onClicked: root.screen.refresh() }
+            IconButton { objectName: "clear"; text: "clear"; glyph: "brush-cleaning"; onClicked: root.screen.clear() }
+            IconButton { objectName: "vlogs"; text: "vlogs"; glyph: "printer"; onClicked: root.screen.openVlogs() }
         }
 
         RowLayout {
@@ -29,52 +29,35 @@ ScreenPage {
             spacing: 8
 
             // Nothing in this app measures memory, so starting has nothing to start.
-            AppButton {
-                objectName: "memoryStart"
-                text: "开始"
-                fill: Theme.blue
-                padding: 6
-                contentItem: AppText { text: parent.text; color: "white"; size: 12 }
-            }
-            AppButton {
-                objectName: "memoryStop"
-                text: "停止"
-                fill: Theme.blue
-                padding: 6
-                contentItem: AppText { text: parent.text; color: "white"; size: 12 }
-                onClicked: root.screen.stopMemory()
-            }
+            DebugButton { objectName: "memoryStart"; text: "开始" }
+            DebugButton { objectName: "memoryStop"; text: "停止"; onClicked: root.screen.stopMemory() }
             AppText { text: "vpn memory task:  idle"; size: 12 }
         }
         AppText { Layout.leftMargin: 16; text: "memory use:0.0 MB"; size: 12 }
 
-        ListView {
+        DebugList {
             objectName: "groups"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
             Layout.preferredHeight: 1
-            clip: true
             spacing: 8
             model: root.screen.groups
-            ScrollBar.vertical: AppScrollBar {}
 
             delegate: Column {
                 id: group
-                required property var modelData
+                required property var row
                 required property int index
                 objectName: "group" + index
                 x: 16
                 width: ListView.view.width - 32
                 spacing: 4
 
-                AppText { text: group.modelData.title; weight: Font.Medium; color: Theme.ink }
+                AppText { width: parent.width; text: group.row.title; weight: Font.Medium; color: Theme.ink }
 
                 Flow {
                     width: parent.width
                     spacing: 4
 
                     Repeater {
-                        model: group.modelData.nodes
+                        model: group.row.nodes
 
                         Rectangle {
                             required property var modelData
@@ -91,6 +74,7 @@ ScreenPage {
                                 spacing: 4
 
                                 Rectangle {
+                                    objectName: "tile"
                                     width: tile.width + 8
                                     height: tile.height + 4
                                     color: parent.parent.modelData.tint
@@ -105,22 +89,18 @@ ScreenPage {
             }
         }
 
-        ListView {
+        DebugList {
             objectName: "prints"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
             Layout.preferredHeight: 2
-            clip: true
-            model: root.screen.times
-            ScrollBar.vertical: AppScrollBar {}
+            model: root.screen.prints
 
             delegate: DebugRow {
-                required property string modelData
+                required property var row
                 required property int index
                 objectName: "print" + index
                 width: ListView.view.width
-                text: modelData
-                onClicked: root.screen.open(index)
+                text: row.text
+                onClicked: root.screen.open(row.id)
             }
         }
     }

@@ -23,7 +23,7 @@ ScreenPage {
                 objectName: "read"
                 visible: root.screen.readsCoreLog
                 text: "read"
-                glyph: "file-text"
+                glyph: "printer"
                 onClicked: root.screen.readFile()
             }
         }

@@ -7,6 +7,8 @@
 #include "client/tarvikvpn/repositories/vpn_repository.h"
 #include "client/tarvikvpn/root/app_root.h"
 #include "client/tarvikvpn/routes/navigator.h"
+#include "client/tarvikvpn/screens/debug/debug_ad_view.h"
+#include "client/tarvikvpn/screens/debug/debug_lists.h"
 #include "client/tarvikvpn/screens/debug/print_summary.h"
 #include "client/tarvikvpn/utils/util_file.h"
 
@@ -33,33 +35,12 @@ DebugScreen::DebugScreen(const ScreenContext& context) : Screen(context, "screen
 
 void DebugScreen::open(const QString& row) {
   if (!isTop()) return;
-  const DebugState& debug = blocs().debug.state();
   if (row == "app") navigator().pushPage<DebugAppView>();
   if (row == "vpnLog") navigator().pushPage<DebugPrintsView>();
   if (row == "logs") navigator().pushPage<DebugLogsView>();
   if (row == "ostrellogs") navigator().pushPage<DebugTextView>("ostrellogs", "", true);
-  if (row == "api") {
-    QStringList calls;
-    for (const DebugApiModel& call : debug.models) calls << call.url + '\n' + call.result;
-    navigator().pushPage<DebugTextView>("Api", calls.join("\n\n"));
-  }
-  if (row == "ad") {
-    const DebugAdModel& ad = debug.adModel;
-    const auto flag = [](const std::optional<bool>& value) {
-      return value ? QString(*value ? "true" : "false") : QString("null");
-    };
-    const auto state = [](const std::optional<DebugAdLoadState>& value) {
-      return value ? QString(*value == DebugAdLoadState::loading ? "loading" : "idle") : QString("null");
-    };
-    navigator().pushPage<DebugTextView>(
-        "Ad", QStringList{"当前是否有插屏缓存广告缓存：" + flag(ad.interstitialCached),
-                          "当前是否有插屏缓存广告缓存信息：\n" + orNull(ad.interstitialCacheInfo),
-                          "interstitial: " + state(ad.interstitialLoadState),
-                          "当前是否有开屏缓存广告缓存：" + flag(ad.splashCached),
-                          "当前是否有开屏缓存广告缓存信息：\n" + orNull(ad.splashCacheInfo),
-                          "splash: " + state(ad.splashLoadState)}
-                  .join("\n\n"));
-  }
+  if (row == "api") navigator().pushPage<DebugApiView>();
+  if (row == "ad") navigator().pushPage<DebugAdView>();
 }
 
 DebugTextView::DebugTextView(const ScreenContext& context, QString title, QString text, bool readsCoreLog)
@@ -117,24 +98,8 @@ void DebugAppView::openGroups() {
   if (isTop()) navigator().pushPage<DebugGroupsView>();
 }
 
-DebugGroupsView::DebugGroupsView(const ScreenContext& context)
-    : Screen(context, "screens/debug/DebugGroupsView.qml") {
-  watch({&blocs().locations});
-}
-
-QStringList DebugGroupsView::entries() const {
-  QStringList entries;
-  for (const ServerGroupInfo& group : blocs().locations.state().groupInfoMap) {
-    QStringList pings;
-    for (const qint64 ping : group.pingValues) pings << QString::number(ping);
-    entries << QStringList{"name: " + orNull(group.name),
-                           "最后一次ping的时间: " + localPingTime(group.lastPingUpdateTime),
-                           "ping值: [" + pings.join(", ") + ']',
-                           "loadValue: " + (group.loadValue ? QString::number(*group.loadValue) : "null"),
-                           "拥挤度: " + orNull(group.congestion)}
-                   .join('\n');
-  }
-  return entries;
+void DebugAppView::openLogs() {
+  if (isTop()) navigator().pushPage<DebugAppLogsView>();
 }
 
 DebugFunctionView::DebugFunctionView(const ScreenContext& context)
@@ -178,13 +143,16 @@ void DebugFunctionView::setBox(const QString& row, const QString& caption, bool 
 
 DebugPrintsView::DebugPrintsView(const ScreenContext& context)
     : Screen(context, "screens/debug/DebugPrintsView.qml") {
-  watch({&blocs().debug});
+  blocs().debug.listen(listening(), [this](const DebugState& before, const DebugState& now) {
+    if (before.vPrints != now.vPrints) summarise();
+  });
+  summarise();
 }
 
-QVariantList DebugPrintsView::groups() const {
-  QVariantList groups;
-  for (const GroupTally& group :
-       summarisePrints(blocs().debug.state().vPrints, blocs().locations.state().groups)) {
+void DebugPrintsView::summarise() {
+  const QList<DebugVlogModel>& prints = blocs().debug.state().vPrints;
+  QList<QVariantMap> groups;
+  for (const GroupTally& group : summarisePrints(prints, blocs().locations.state().groups)) {
     QVariantList nodes;
     for (const NodeTally& node : group.nodes) {
       QRandomGenerator& random = *QRandomGenerator::global();
@@ -195,24 +163,22 @@ QVariantList DebugPrintsView::groups() const {
                       {"others", node.attempts - node.successes},
                       {"tint", tint}});
     }
-    groups.append(QVariantMap{{"title", group.title}, {"nodes", nodes}});
+    groups.append({{"id", group.title}, {"title", group.title}, {"nodes", nodes}});
   }
-  return groups;
+  groups_.setRows(groups);
+
+  QList<QVariantMap> times;
+  for (qsizetype id = prints.size() - 1; id >= 0; --id) {
+    const auto& time = prints[id].time;
+    times.append({{"id", id}, {"text", time ? localTime(*time, "yyyy-MM-dd HH:mm:ss") : QString()}});
+  }
+  prints_.setRows(times);
 }
 
-QStringList DebugPrintsView::times() const {
-  QStringList times;
-  for (const DebugVlogModel& print : blocs().debug.state().vPrints) {
-    times.prepend(print.time ? localTime(*print.time, "yyyy-MM-dd HH:mm:ss") : QString());
-  }
-  return times;
-}
-
-void DebugPrintsView::open(int row) {
+void DebugPrintsView::open(int id) {
   const auto& prints = blocs().debug.state().vPrints;
-  const qsizetype index = prints.size() - 1 - row;
-  if (!isTop() || index < 0 || index >= prints.size()) return;
-  navigator().pushPage<DebugTextView>("vlog", indentedJson(prints[index].data));
+  if (!isTop() || id < 0 || id >= prints.size()) return;
+  navigator().pushPage<DebugTextView>("", indentedJson(prints[id].data));
 }
 
 void DebugPrintsView::clear() { blocs().debug.clearVPrints(); }
@@ -221,25 +187,8 @@ void DebugPrintsView::refresh() { root().repositories.vpn.queryCurrentStatus(); 
 
 void DebugPrintsView::stopMemory() { blocs().debug.stopQueryVpnMemory(); }
 
-DebugLogsView::DebugLogsView(const ScreenContext& context)
-    : Screen(context, "screens/debug/DebugLogsView.qml") {
-  watch({&blocs().debug});
+void DebugPrintsView::openVlogs() {
+  if (isTop()) navigator().pushPage<DebugVlogsView>();
 }
-
-QStringList DebugLogsView::rows() const {
-  QStringList rows;
-  for (const Log& log : blocs().debug.state().appNewLogs) {
-    rows << QString("%1.  %2").arg(rows.size() + 1).arg(log.module);
-  }
-  return rows;
-}
-
-void DebugLogsView::open(int row) {
-  const auto& logs = blocs().debug.state().appNewLogs;
-  if (!isTop() || row < 0 || row >= logs.size()) return;
-  navigator().pushPage<DebugTextView>(logs[row].category, indentedJson(logs[row].toJson()));
-}
-
-void DebugLogsView::clear() { blocs().debug.clearNewLogs(); }
 
 }  // namespace tarvikvpn

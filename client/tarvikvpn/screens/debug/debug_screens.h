@@ -3,8 +3,8 @@
 
 #include <QVariantList>
 
-#include "client/tarvikvpn/models/debug_records.h"
 #include "client/tarvikvpn/routes/screen.h"
+#include "client/tarvikvpn/widget/rows_model.h"
 
 namespace tarvikvpn {
 
@@ -50,6 +50,7 @@ class DebugAppView : public Screen {
   bool functionDebugging() const;
   Q_INVOKABLE void openFunctions();
   Q_INVOKABLE void openGroups();
+  Q_INVOKABLE void openLogs();
 
  private:
   QStringList rows_;
@@ -75,45 +76,28 @@ class DebugFunctionView : public Screen {
 // What the stored connection prints say about each group's nodes, and the prints themselves, newest first.
 class DebugPrintsView : public Screen {
   Q_OBJECT
-  // Groups of {title, nodes: [{label, successes, others, tint}]}.
-  Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
-  Q_PROPERTY(QStringList times READ times NOTIFY changed)
+  // Rows of {id, title, nodes: [{label, successes, others, tint}]}, drawn anew whenever the prints change.
+  Q_PROPERTY(QAbstractItemModel* groups READ groups CONSTANT)
+  // Rows of {id, text}: each print's time.
+  Q_PROPERTY(QAbstractItemModel* prints READ prints CONSTANT)
 
  public:
   explicit DebugPrintsView(const ScreenContext& context);
 
-  QVariantList groups() const;
-  QStringList times() const;
+  QAbstractItemModel* groups() { return &groups_; }
+  QAbstractItemModel* prints() { return &prints_; }
 
-  Q_INVOKABLE void open(int row);
+  Q_INVOKABLE void open(int id);
   Q_INVOKABLE void clear();
   Q_INVOKABLE void refresh();
   Q_INVOKABLE void stopMemory();
-};
+  Q_INVOKABLE void openVlogs();
 
-// The latency and load that the app holds for each server group, as they change.
-class DebugGroupsView : public Screen {
-  Q_OBJECT
-  Q_PROPERTY(QStringList entries READ entries NOTIFY changed)
+ private:
+  void summarise();
 
- public:
-  explicit DebugGroupsView(const ScreenContext& context);
-
-  QStringList entries() const;
-};
-
-// The log records sent to the engine's log service during this run, oldest first.
-class DebugLogsView : public Screen {
-  Q_OBJECT
-  Q_PROPERTY(QStringList rows READ rows NOTIFY changed)
-
- public:
-  explicit DebugLogsView(const ScreenContext& context);
-
-  QStringList rows() const;
-
-  Q_INVOKABLE void open(int row);
-  Q_INVOKABLE void clear();
+  RowsModel groups_;
+  RowsModel prints_;
 };
 
 }  // namespace tarvikvpn

@@ -236,6 +236,91 @@ constexpr Scene kScenes[] = {
        s.open({"/home", "/debug"});
        s.ui.click("row_vpnLog");
      }},
+    {"debug_vlog",
+     [](Stage& s) {
+       force(s.blocs.debug, [](DebugState& debug) {
+         debug.vPrints = {{R"({"connectResultModel":{"startId":"frankfurt#@#1","nodes":[{"id":"de-1"}]}})",
+                           1'767'000'000'000}};
+       });
+       s.open({"/home", "/debug"});
+       s.ui.click("row_vpnLog");
+       s.ui.click("print0");
+     }},
+    {"debug_vlogs",
+     [](Stage& s) {
+       force(s.blocs.debug, [](DebugState& debug) {
+         debug.vlogs = {"connect frankfurt: de-1 answered in 38 ms", "connect frankfurt: de-2 timed out"};
+       });
+       s.open({"/home", "/debug"});
+       s.ui.click("row_vpnLog");
+       s.ui.click("vlogs");
+     }},
+    {"debug_logs",
+     [](Stage& s) {
+       for (const char* module : {"TK_Connect", "TK_Ad", "TK_Account"}) {
+         s.blocs.debug.add(DebugLogEvent{{.module = module, .category = "state", .message = "ok"}});
+       }
+       s.open({"/home", "/debug"});
+       s.ui.click("row_logs");
+     }},
+    {"debug_log",
+     [](Stage& s) {
+       s.blocs.debug.add(DebugLogEvent{{.module = "TK_Account", .category = "login", .message = "ok"}});
+       s.open({"/home", "/debug"});
+       s.ui.click("row_logs");
+       s.ui.click("log0");
+     }},
+    {"debug_core_log",
+     [](Stage& s) {
+       s.open({"/home", "/debug"});
+       s.ui.click("row_ostrellogs");
+     }},
+    {"debug_api",
+     [](Stage& s) {
+       force(s.blocs.debug, [](DebugState& debug) {
+         debug.models = {{"http://127.0.0.1:1/api/user", R"({"code":0})"},
+                         {"http://127.0.0.1:1/api/groups", R"({"code":0,"data":[]})"}};
+       });
+       s.open({"/home", "/debug"});
+       s.ui.click("row_api");
+     }},
+    {"debug_ad",
+     [](Stage& s) {
+       using Ad = api::ToponAdPlacement;
+       s.blocs.admob.installConfig(
+           {.data = QList<Ad>{{"splash-1", Ad::splash, false}, {"inter-1", Ad::interstitial, false}}});
+       s.ads.ready = {"inter-1"};
+       s.open({"/home", "/debug"});
+       s.ui.click("row_ad");
+       s.ui.click("queryInterstitial");
+       s.ui.click("querySplash");
+       s.ui.click("loadSplash");
+     }},
+    {"debug_app_logs",
+     [](Stage& s) {
+       force(s.blocs.debug, [](DebugState& debug) {
+         debug.appLogs = {{"10:00:01", "info", "engine started"},
+                          {"10:00:02", "warn", "slow answer from the account service"},
+                          {"10:00:03", "info", "engine connected"}};
+       });
+       s.open({"/home", "/debug"});
+       s.ui.click("row_app");
+       s.ui.click("appLogs");
+       s.ui.type("search", "engine");
+     }},
+    {"debug_groups",
+     [](Stage& s) {
+       force(s.blocs.locations, [](LocationState& state) {
+         ServerGroupInfo& amsterdam = state.groupInfoMap["amsterdam"];
+         amsterdam.name = "Amsterdam";
+         amsterdam.lastPingUpdateTime = "2026-12-28T09:30:05.120Z";
+         amsterdam.pingValues = {44, 47, 41};
+         amsterdam.loadValue = 0.35;
+       });
+       s.open({"/home", "/debug"});
+       s.ui.click("row_app");
+       s.ui.click("groupInfo");
+     }},
     {"debug_app",
      [](Stage& s) {
        s.open({"/home", "/debug"});

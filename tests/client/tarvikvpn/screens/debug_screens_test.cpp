@@ -2,6 +2,7 @@
 
 #include "client/tarvikvpn/screens/debug/print_summary.h"
 #include "tests/client/tarvikvpn/ui/screen_test.h"
+#include "tests/client/tarvikvpn/ui/stage.h"
 
 namespace tarvikvpn::testing {
 namespace {
@@ -64,6 +65,15 @@ TEST_F(DebugScreensTest, TheTapSeriesOpensTheViewsOverTheRecordsOfARealConnect) 
   ui->click("print0");
   EXPECT_TRUE(ui->text("body").contains("\"connectResultModel\": {"));
   ui->click("back");
+  ui->click("vlogs");
+  ui->waitFor("vlogs");
+  ui->click("back");
+  ui->click("back");
+
+  ui->click("row_ad");
+  ui->waitForText("splashCached", "当前是否有开屏缓存广告缓存：false");
+  ui->click("loadSplash");
+  ui->waitFor("splashLoading");
   ui->click("back");
 
   ui->click("row_logs");
@@ -75,6 +85,9 @@ TEST_F(DebugScreensTest, TheTapSeriesOpensTheViewsOverTheRecordsOfARealConnect) 
   ui->click("row_app");
   ui->click("groupInfo");
   ui->waitFor("groups");
+  ui->click("back");
+  ui->click("appLogs");
+  ui->waitFor("search");
   ui->click("back");
   EXPECT_EQ(ui->text("functions"), "debug");
   ui->click("functions");
@@ -89,6 +102,105 @@ TEST_F(DebugScreensTest, TheTapSeriesOpensTheViewsOverTheRecordsOfARealConnect) 
   EXPECT_TRUE(blocs().debug.state().enableFunctionDebugging);
   ui->click("back");
   EXPECT_EQ(ui->text("functions"), "debuging");
+}
+
+// The views over records that nothing in a plain run makes, with the records put in place.
+class DebugViewsTest : public ::testing::Test, public Stage {
+ protected:
+  DebugViewsTest() {
+    signIn();
+    open({"/home", "/debug"});
+  }
+};
+
+TEST_F(DebugViewsTest, TheAdButtonsAskThePlugInAboutTheirOwnKindAndTurnTheirOwnIndicator) {
+  using Ad = api::ToponAdPlacement;
+  ui.click("row_ad");
+  ui.waitForText("interstitialCached", "当前是否有插屏缓存广告缓存：false");
+  EXPECT_EQ(ui.text("splashCacheInfo"), "当前是否有开屏缓存广告缓存信息：\n");
+  const DebugAdModel before = blocs.debug.state().adModel;
+  for (const char* button : {"queryInterstitial", "showInterstitial", "querySplash"}) ui.click(button);
+  EXPECT_EQ(blocs.debug.state().adModel, before);
+  EXPECT_FALSE(ui.shows("interstitialLoading"));
+  ui.click("loadSplash");
+  ui.waitFor("splashLoading");
+  EXPECT_TRUE(ads.loaded.isEmpty());
+
+  blocs.admob.installConfig({.data = QList<Ad>{{"s", Ad::splash, false}, {"i", Ad::interstitial, false}}});
+  ads.ready = {"i"};
+  ui.click("queryInterstitial");
+  ui.waitForText("interstitialCached", "当前是否有插屏缓存广告缓存：true");
+  EXPECT_EQ(ui.text("interstitialCacheInfo"), "当前是否有插屏缓存广告缓存信息：\ni");
+  EXPECT_EQ(ui.text("splashCached"), "当前是否有开屏缓存广告缓存：false");
+  EXPECT_FALSE(ui.shows("interstitialLoading"));
+  ui.click("showInterstitial");
+  ui.waitFor("interstitialLoading");
+  EXPECT_EQ(ads.shown, QStringList{"i"});
+  ui.click("querySplash");
+  EXPECT_EQ(ui.text("splashCacheInfo"), "当前是否有开屏缓存广告缓存信息：\ni");
+  ui.click("loadSplash");
+  EXPECT_EQ(ads.loaded, QStringList{"s"});
+  EXPECT_EQ(blocs.debug.state().adModel,
+            (DebugAdModel{false, "i", DebugAdLoadState::loading, true, "i", DebugAdLoadState::loading}));
+}
+
+TEST_F(DebugViewsTest, TheAppLogLinesComeNewestFirstNarrowToTheSearchAndFlip) {
+  force(blocs.debug, [](DebugState& debug) {
+    debug.appLogs = {
+        {"10:00", "info", "engine up"}, {"10:01", "warn", "slow dns"}, {"10:02", "info", "engine down"}};
+  });
+  ui.click("row_app");
+  ui.click("appLogs");
+  ui.waitForText("lines/row2", "10:00  info  engine up");
+  EXPECT_EQ(ui.text("lines/row0"), "10:02  info  engine down");
+  ui.type("search", "engine");
+  ui.waitForText("lines/row1", "10:00  info  engine up");
+  EXPECT_FALSE(ui.shows("lines/row2"));
+  ui.click("flip");
+  ui.waitForText("lines/row0", "10:00  info  engine up");
+  ui.click("clear");
+  EXPECT_TRUE(blocs.debug.state().appLogs.isEmpty());
+}
+
+TEST_F(DebugViewsTest, TheListsFollowTheirRecordsAndKeepTheRowsTheyHave) {
+  force(blocs.debug, [](DebugState& debug) {
+    debug.vlogs = {"first", "second"};
+    debug.models = {{"http://127.0.0.1:1/user", "{}"}};
+  });
+  ui.click("row_vpnLog");
+  ui.click("vlogs");
+  ui.waitForText("vlogs/row1", "second");
+  const QQuickItem* first = ui.find("vlogs/row0");
+  force(blocs.debug, [](DebugState& debug) { debug.vlogs += "third"; });
+  ui.waitForText("vlogs/row2", "third");
+  EXPECT_EQ(ui.find("vlogs/row0"), first);
+  ui.click("clear");
+  EXPECT_FALSE(ui.shows("vlogs/row0"));
+  ui.click("back");
+  ui.click("back");
+
+  ui.click("row_api");
+  ui.waitForText("calls/row0", "http://127.0.0.1:1/user\n{}");
+  ui.click("back");
+
+  ui.click("row_app");
+  ui.click("groupInfo");
+  ui.waitForText("groups/group0",
+                 "name: null\n最后一次ping的时间: null\nping值: [44]\nloadValue: null\n拥挤度: low");
+  force(blocs.locations, [](LocationState& state) { state.groupInfoMap["amsterdam"].pingValues = {40, 41}; });
+  ui.waitForText("groups/group0",
+                 "name: null\n最后一次ping的时间: null\nping值: [40, 41]\nloadValue: null\n拥挤度: low");
+}
+
+TEST_F(DebugViewsTest, TheNodeColoursAreDrawnAgainOnlyWhenThePrintsChange) {
+  const QString record = R"({"connectResultModel":{"startId":"frankfurt#@#1","nodes":[{"id":"de-1"}]}})";
+  force(blocs.debug, [&](DebugState& debug) { debug.vPrints = {{record, 1}}; });
+  ui.click("row_vpnLog");
+  const QVariant tint = ui.property("group0/node0/tile", "color");
+  blocs.debug.add(DebugLogEvent{});
+  EXPECT_EQ(ui.property("group0/node0/tile", "color"), tint);
+  blocs.debug.add(DebugVPrintEvent{record});
+  ui.waitForText("group0/node0/label", "de-1: 2 (100.00%)");
 }
 
 }  // namespace
