@@ -1,6 +1,8 @@
 """kdig asks a core's DNS outbound, whose DNS client asks real servers: dnsmasq over UDP and TCP, unbound over
 HTTPS. A server that answers falsely or brokenly is not believed."""
 
+import contextlib
+import functools
 import http.server
 import re
 import socket
@@ -10,7 +12,7 @@ import subprocess
 import threading
 
 import pytest
-from harness import HOST, free_port
+from harness import HOST, free_port, namespaces, processes
 from harness.configs import DIRECT, core, inbound
 from harness.processes import curl
 
@@ -41,17 +43,18 @@ def dns_core(corehost, servers, target_port, env=None, inbounds=(), direct=DIREC
     return port, corehost(config, env)
 
 
+def dnsmasq_command(port, *records):
+    """dnsmasq on loopback at `port`, for which only the names of the records exist under test."""
+    return ["dnsmasq", "-d", "-k", "-C", "/dev/null", "--no-resolv", "--no-hosts", "-u", "root", "--pid-file=",
+            f"--listen-address={HOST}", "--bind-interfaces", "-p", str(port), "--log-queries", "--local=/test/",
+            *records]
+
+
 @pytest.fixture
 def dnsmasq(peer):
     port = free_port()
-    # Only the names here exist under test.
     records = [f"--host-record={name},{ip}" for name, ip in NAMES.items()]
-    peer(
-        ["dnsmasq", "-d", "-k", "-C", "/dev/null", "--no-resolv", "--no-hosts", "-u", "root", "--pid-file=",
-         f"--listen-address={HOST}", "--bind-interfaces", "-p", str(port), "--txt-record=t.test,hello",
-         "--log-queries", "--local=/test/", *records],
-        port=port,
-    )
+    peer(dnsmasq_command(port, "--txt-record=t.test,hello", *records), port=port)
     return port
 
 
@@ -82,6 +85,43 @@ def test_kdig_gets_answers_from_dnsmasq(corehost, dnsmasq, scheme, over):
     assert kdig(port, "a.test", "AAAA", over) == ("NOERROR", [])
     assert kdig(port, "nothing.test", "A", over)[0] == "NXDOMAIN"
     assert kdig(port, "t.test", "TXT", over) == ("NOERROR", ['"hello"'])
+
+
+@pytest.fixture
+def system_resolver(peer, corehost, tmp_path, cleanup):
+    """A network of its own whose system resolver asks a dnsmasq that knows v4.test by its IPv4 address alone
+    and bare.test by a text record alone. Gives the network, and `corehost` for cores that see that resolver."""
+    if processes.RUNNER or not namespaces.available():
+        pytest.skip("needs a native build and the right to make namespaces")
+    network = cleanup.enter_context(contextlib.closing(namespaces.Namespace()))
+    files = {"resolv.conf": "nameserver 127.0.0.1\noptions attempts:1 timeout:2\n",
+             "hosts": "127.0.0.1 localhost\n", "nsswitch.conf": "hosts: files dns\n"}
+    for name, text in files.items():
+        (tmp_path / name).write_text(text)
+    # The files replace the system's in the core's own mount namespace only.
+    mounts = " && ".join(f"mount --bind {tmp_path / name} /etc/{name}" for name in files)
+    with network:
+        peer(dnsmasq_command(53, "--host-record=v4.test,10.0.0.1", "--txt-record=bare.test,here"), port=53)
+    wrap = ["unshare", "--mount", "sh", "-c", f'{mounts} && exec "$@"', "sh"]
+    return network, functools.partial(corehost, wrap=wrap)
+
+
+def test_the_local_server_tells_a_name_without_an_address_from_one_that_does_not_exist(peer, system_resolver):
+    network, corehost = system_resolver
+    other = free_port()
+    with network:
+        records = [f"--host-record={name}" for name in ("v4.test,fd00::4", "bare.test,10.0.0.9", "gone.test,10.0.0.8")]
+        fallback = peer(dnsmasq_command(other, *records), port=other)
+        port, core = dns_core(corehost, ["localhost", {"address": HOST, "port": other}], other)
+        assert kdig(port, "v4.test") == ("NOERROR", ["10.0.0.1"])
+        # The system's resolver says "no data": the name is there without an address of the family, or
+        # without any, so the next server is asked.
+        assert kdig(port, "v4.test", "AAAA") == ("NOERROR", ["fd00::4"])
+        assert kdig(port, "bare.test") == ("NOERROR", ["10.0.0.9"])
+        # It says "no such name", and that is final.
+        assert kdig(port, "gone.test", "A", "+time=1") == ("", [])
+    core.wait_for_log("failed to lookup ip for domain gone.test at server localhost")
+    assert "gone.test" not in fallback.log()
 
 
 def query(name, kind, query_id):

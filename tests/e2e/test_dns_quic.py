@@ -1,13 +1,15 @@
 """kdig asks a core's DNS outbound, whose DNS client asks a DNS-over-QUIC server written for the tests."""
 
 import shutil
+import socket
+import struct
 import time
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 import pytest
 from harness import HOST, certificates, free_port
-from test_dns import dns_core, dnsmasq, kdig  # noqa: F401 (a fixture)
+from test_dns import dns_core, dnsmasq, kdig, query  # noqa: F401 (a fixture)
 
 PEER = Path.home() / ".cache/tarvikvpn/quic-peer"
 ADDRESS = "10.0.5.5"
@@ -47,6 +49,23 @@ def test_kdig_gets_answers_over_quic(corehost, certificate, dnsmasq, doq_server)
     # The name server ends with its core, and tells the server so.
     core.stop()
     server.wait_for_log("Peer closed with application code 0")
+
+
+def test_queries_that_find_no_connection_share_one_dial(corehost, certificate, dnsmasq, doq_server):
+    server, server_port = doq_server()
+    port, _ = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting(certificate))
+    # From a socket each, so that the core takes them up side by side; all are sent well within a handshake.
+    clients = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(8)]
+    for number, client in enumerate(clients):
+        client.settimeout(10)
+        client.sendto(query(f"n{number}.test", 1, number), (HOST, port))
+    answers = {}
+    for client in clients:
+        with client:
+            answer = client.recv(512)
+        answers[struct.unpack("!H", answer[:2])[0]] = socket.inet_ntoa(answer[-4:])
+    assert answers == {number: ADDRESS for number in range(len(clients))}
+    assert server.log().count("connection") == 1
 
 
 def test_a_connection_that_the_server_closed_is_opened_again(corehost, certificate, dnsmasq, doq_server):

@@ -24,14 +24,16 @@ class Programs(contextlib.ExitStack):
         self.callback(process.__exit__ if self._print_logs else process.stop)
         return process
 
-    def corehost(self, config, env=None, ready=True):
+    def corehost(self, config, env=None, ready=True, wrap=()):
         """Runs a core from a dict, and returns its Process once every inbound listens.
 
-        With `ready=False` it returns at once, for a core that is expected to fail.
+        With `ready=False` it returns at once, for a core that is expected to fail. `wrap` is a command that
+        runs the rest of its line, as `unshare` does.
         """
         path = self.folder / f"core{next(self._cores)}.json"
         path.write_text(json.dumps({"log": {"loglevel": "info"}, **config}))
-        core = self.keep(Process(our_program("corehost") + [path.name], path.with_suffix(".log"), env=env))
+        command = [*wrap, *our_program("corehost"), path.name]
+        core = self.keep(Process(command, path.with_suffix(".log"), env=env))
         if ready:
             core.wait_for_log("corehost: ready")
         return core

@@ -13,6 +13,8 @@ constexpr std::string_view kMessageType = "application/dns-message";
 // No DNS message is longer.
 constexpr size_t kMostBody = 65535;
 constexpr auto kHandshakeTime = std::chrono::seconds(30);
+// A pooled connection that has carried no query for this long is closed.
+constexpr auto kIdleTime = std::chrono::seconds(90);
 
 // HTTP/2 where the server agrees to it, else HTTP/1.1 on each connection.
 class DoHNameServer final : public CachedServer {
@@ -105,7 +107,7 @@ class DoHNameServer final : public CachedServer {
   Dispatcher* dispatcher_;
   secure::Client tls_;
   bool http1_ = false;
-  http2::Pool pool_;
+  http2::Pool pool_{{.close_unused_after = kIdleTime}};
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "duvu/app/dns/kinds.h"
+#include "duvu/common/net/socket/socket.h"
 #include "duvu/features/dns/localdns/client.h"
 
 namespace duvu::app::dns {
@@ -11,6 +12,9 @@ class LocalNameServer final : public Server {
   Task<Result<IPs>> QueryIP(Context, std::string domain, Bytes, IPOption option, bool) override {
     const TimePoint start = Now();
     Result<IPs> ips = co_await client_.LookupIP(domain, option);
+    // The name exists without an address here, so another server may still know one; a name that does not
+    // exist ends the search.
+    if (!ips && ips.error().Is(net::ErrNoAddress)) ips = features::dns::ErrDNSEmptyResponse;
     if (ips) {
       LogInfo("Localhost got answer: ", domain, " -> ", *ips);
       log::Record(log::DNSLog{

@@ -36,6 +36,7 @@ struct Session::Events {
     if (frame->hd.type == NGHTTP2_HEADERS && frame->headers.cat == NGHTTP2_HCAT_REQUEST) {
       const StatePtr stream = Of(self).streams_[frame->hd.stream_id] = std::make_shared<StreamState>();
       stream->id = frame->hd.stream_id;
+      Of(self).CountStreams();
     }
     return 0;
   }
@@ -122,6 +123,7 @@ struct Session::Events {
     stream->linger.reset();
     stream->changed.WakeAll();
     Of(self).streams_.erase(id);
+    Of(self).CountStreams();
     return 0;
   }
 };

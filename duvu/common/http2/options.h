@@ -15,6 +15,8 @@ struct Options {
   // The connection is given up when the silence lasts this much longer.
   Duration ping_timeout = 15s;
   bool ping_without_streams = true;
+  // A connection that has had no stream open for this long is closed; zero keeps it however long.
+  Duration close_unused_after = 0s;
 };
 
 }  // namespace duvu::http2

@@ -33,6 +33,7 @@ Session::Session(net::ConnectionPtr connection, Role role, const Options& option
   nghttp2_submit_settings(engine_.get(), NGHTTP2_FLAG_NONE, settings, std::size(settings));
   nghttp2_session_set_local_window_size(engine_.get(), NGHTTP2_FLAG_NONE, 0, kConnectionWindow);
   health_.Start(kGreetingTimeout);
+  CountStreams();
   tasks_.Spawn(Run(WriteFrames()));
   tasks_.Spawn(Run(ReadFrames()));
 }
@@ -104,6 +105,12 @@ void Session::CheckHealth() {
   health_.Start(options_.ping_timeout);
 }
 
+void Session::CountStreams() {
+  if (failure_ || options_.close_unused_after <= 0s) return;
+  if (!streams_.empty()) return unused_.Stop();
+  if (!unused_.Running()) unused_.Start(options_.close_unused_after);
+}
+
 void Session::Close() {
   if (failure_) return;
   if (!writing_) {
@@ -119,6 +126,7 @@ void Session::End(const Error& reason) {
   if (failure_) return;
   failure_ = reason;
   health_.Stop();
+  unused_.Stop();
   tasks_.Cancel();
   connection_->Close();
   for (const auto& [id, stream] : std::exchange(streams_, {})) {
@@ -152,6 +160,7 @@ Result<Session::StatePtr> Session::Request(const RequestHead& head, Body body) {
   stream->id = id;
   stream->head_submitted = true;
   stream->ending = body == Body::kNone;
+  CountStreams();
   output_ready_.WakeAll();
   return stream;
 }

@@ -53,6 +53,8 @@ class Session {
   Result<buf::MultiBuffer> NextBatch();
   Task<> Run(Task<Result<>> direction);
   void CheckHealth();
+  // Called whenever a stream is added or removed.
+  void CountStreams();
   void WindDown(StreamState& stream);
   void End(const Error& reason);
 
@@ -75,6 +77,7 @@ class Session {
   TimePoint last_heard_ = Now();
   bool pinged_ = false;
   Timer health_{[this] { CheckHealth(); }};
+  Timer unused_{[this] { Close(); }};
 
   TaskGroup tasks_;
 };

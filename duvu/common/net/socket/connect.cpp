@@ -3,7 +3,7 @@
 #include "duvu/common/async/asio.h"
 #include "duvu/common/async/cancel.h"
 #include "duvu/common/async/channel.h"
-#include "duvu/common/async/off_loop.h"
+#include "duvu/common/async/one_shot.h"
 #include "duvu/common/async/task_group.h"
 #include "duvu/common/net/socket/stream_socket.h"
 
@@ -68,21 +68,6 @@ Task<Result<ConnectionPtr>> Connect(Destination destination, ConnectOptions opti
   if (connection) co_return connection;
   co_return Error(Concat("dial ", SystemString(destination.Network), " ", destination.NetAddr()))
       .Base(connection.error());
-}
-
-Task<Result<std::vector<Address>>> Resolve(std::string host) {
-  return OffLoop([host = std::move(host), &io = IoContext()]() -> Result<std::vector<Address>> {
-    const Error lookup("lookup " + host);
-    if (host.empty() || host.contains('\0')) return lookup.Base(ErrNoSuchHost);
-    boost::system::error_code failure;
-    boost::asio::ip::tcp::resolver resolver(io);
-    const auto answers = resolver.resolve(host, "", boost::asio::ip::resolver_base::flags(), failure);
-    if (failure == boost::asio::error::host_not_found) return lookup.Base(ErrNoSuchHost);
-    if (failure) return lookup.Base(SocketError(failure));
-    std::vector<Address> addresses;
-    for (const auto& answer : answers) addresses.push_back(FromAsio(answer.endpoint().address()));
-    return addresses;
-  });
 }
 
 }  // namespace duvu::net

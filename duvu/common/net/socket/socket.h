@@ -30,9 +30,11 @@ Task<Result<ConnectionPtr>> Connect(Destination destination, ConnectOptions opti
 // Whether it is a TCP or Unix socket itself, rather than a layer or a stream inside one.
 bool IsStreamSocket(const Connection& connection);
 
-// All addresses of a host, in the order of the system's resolver. Its "no such host" is ErrNoSuchHost.
+// All addresses of a host, in the order of the system's resolver. Its "no such host" is ErrNoSuchHost, and
+// its "no data", for a name that exists but has no address, ErrNoAddress.
 Task<Result<std::vector<Address>>> Resolve(std::string host);
 inline const Error ErrNoSuchHost{"no such host"};
+inline const Error ErrNoAddress{"no address associated with hostname"};
 
 class Listener {
  public:

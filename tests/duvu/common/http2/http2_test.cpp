@@ -31,6 +31,7 @@ struct Http2 : testing::Test {
     auto far = CO_TRY(co_await listener->Accept());
     servers.Spawn([this, far = std::move(far)]() mutable -> Task<> {
       (void)co_await Serve(std::move(far), [this](StreamPtr stream) { return Handle(std::move(stream)); });
+      ++hung_up;
     });
     co_return near;
   }
@@ -40,6 +41,7 @@ struct Http2 : testing::Test {
   std::unique_ptr<net::Listener> listener = Must(net::Listen(net::TCPDestination(net::kLocalHostIP, 0)));
   size_t flooded = 0;
   int dials = 0;
+  int hung_up = 0;
   Dial dial = [this] { return Connect(); };
   Pool pool;
   TaskGroup servers;
@@ -102,6 +104,33 @@ CO_TEST_F(Http2, PoolSharesDialsAndReplacesFullAndEndedConnections) {
   CO_VALUE_OF(co_await pool.Fetch(Put("/"), {}, dial, 9));
   servers.Abort();
   EXPECT_EQ(CO_VALUE_OF(co_await pool.Fetch(Put("/"), AsBytes("again"), dial, 9)).body, "again");
+}
+
+CO_TEST_F(Http2, AConnectionIsClosedOnceNoStreamHasBeenOpenForItsIdleTime) {
+  std::optional<Pool> idle(Options{.close_unused_after = 90s});
+  CO_VALUE_OF(co_await idle->Fetch(Put("/"), {}, dial, 9));
+  co_await test::AdvanceClock(80s);
+  // However long a stream lasts, the time counts only from its end.
+  StreamPtr held = CO_VALUE_OF(co_await idle->Open(Put("/"), dial));
+  co_await test::AdvanceClock(200s);
+  held->Finish(buf::MultiBuffer::FromBytes(AsBytes("held")));
+  EXPECT_EQ(CO_VALUE_OF(co_await held->ReadAll(9)), "held");
+  held.reset();
+  co_await test::AdvanceClock(89s);
+  CO_VALUE_OF(co_await idle->Fetch(Put("/"), {}, dial, 9));
+  co_await test::AdvanceClock(89s);
+  EXPECT_EQ(hung_up, 0);
+  co_await test::AdvanceClock(2s);
+  CO_ASSERT(co_await test::Eventually([&] { return hung_up == 1; }));
+  EXPECT_EQ(dials, 1);
+
+  // The next request dials again, and a pool that goes takes its connection and its wait along.
+  CO_VALUE_OF(co_await idle->Fetch(Put("/"), {}, dial, 9));
+  EXPECT_EQ(dials, 2);
+  idle.reset();
+  CO_ASSERT(co_await test::Eventually([&] { return hung_up == 2; }));
+  co_await test::AdvanceClock(100s);
+  EXPECT_EQ(hung_up, 2);
 }
 
 CO_TEST_F(Http2, PingTellsAQuietPeerFromADeadOne) {
