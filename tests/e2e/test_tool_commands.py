@@ -13,8 +13,9 @@ from harness.configs import BLOCK, DIRECT, core, forwarding_inbound, socks_inbou
 from harness.processes import our_program
 
 
-def duvu(*arguments, cwd=None):
-    return subprocess.run(our_program("duvu") + list(arguments), capture_output=True, text=True, cwd=cwd, timeout=30)
+def duvu(*arguments, cwd=None, umask=-1):
+    command = our_program("duvu") + list(arguments)
+    return subprocess.run(command, capture_output=True, text=True, cwd=cwd, timeout=30, umask=umask)
 
 
 def key_pair(output):
@@ -91,8 +92,11 @@ def test_uuid():
 def test_tls_cert_files(tmp_path):
     (tmp_path / "out_key.pem").write_text("old")
     os.chmod(tmp_path / "out_key.pem", 0o644)
-    result = duvu("tls", "cert", "-domain=a.example", "--domain", "b.example", "-json=false", "-file=out", cwd=tmp_path)
+    arguments = ["tls", "cert", "-domain=a.example", "--domain", "b.example", "-json=false", "-file=out"]
+    result = duvu(*arguments, cwd=tmp_path, umask=0o002)
     assert result.returncode == 0 and result.stdout == ""
+    # The mask alone limits the certificate; the key stays the owner's.
+    assert os.stat(tmp_path / "out_cert.pem").st_mode & 0o777 == 0o664
     assert os.stat(tmp_path / "out_key.pem").st_mode & 0o777 == 0o600
     text = subprocess.run(
         ["openssl", "x509", "-noout", "-text", "-in", tmp_path / "out_cert.pem"], capture_output=True, text=True
