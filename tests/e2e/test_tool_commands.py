@@ -125,6 +125,12 @@ def test_dispatcher():
     assert "\n  -domain\n    \tDomain name for the certificate\n" in duvu("help", "tls", "cert").stdout
     assert "\n  -cert\n    \tThe file path of the certificates chain\n" in duvu("tls", "certChainHash", "-h").stdout
     assert "provides tools for TLS" in duvu("tls", "-h").stdout
+    # Every command, whether it parses its flags itself or not, shows its own help.
+    for path in ["api", "api stats", "api bo", "api adi", "tls ping", "uuid", "wg"]:
+        for asking in ["-h", "-help", "--help"]:
+            shown = duvu(*path.split(), asking)
+            assert shown.returncode == 0 and shown.stderr == "", (path, asking, shown.stderr)
+            assert shown.stdout.startswith(f"usage: duvu {path}"), (path, asking)
     assert duvu("nosuch").returncode == 2
     assert "flag provided but not defined" in duvu("x25519", "-nosuch").stderr
 
@@ -210,6 +216,8 @@ def test_api_shows_and_overrides_a_balancer(managed):
         (["bo", "-s", managed.server, "block"], "balancer tag not specified"),
         (["bo", "-s", managed.server, "-b", "pool"], "target not specified"),
         (["bi", "-s", managed.server, "nosuch"], "failed to get health information: "),
+        # Without an argument the tag asked for is the empty one, which no balancer has.
+        (["bi", "-s", managed.server], "failed to get health information: "),
     ]:
         result = duvu("api", *arguments)
         assert result.returncode == 1 and result.stderr.startswith(reason), result.stderr
