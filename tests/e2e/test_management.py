@@ -253,7 +253,9 @@ def test_handlers_and_users_are_added_and_removed(managed, corehost, pb, tcp_ech
     refused("RemoveOutbound", handler.RemoveOutboundRequest(tag="broken"), "handler not found: broken")
 
 
-def test_reflection_lists_the_services(managed, pb):
+def test_reflection_describes_every_service_that_it_lists(managed, pb):
+    from google.protobuf import descriptor_pb2, descriptor_database
+
     reflection = pb("duvu/app/commander/reflection")
     for version in ("v1alpha", "v1"):
         stream = managed.api.channel.stream_stream(
@@ -261,21 +263,37 @@ def test_reflection_lists_the_services(managed, pb):
             reflection.ServerReflectionRequest.SerializeToString,
             reflection.ServerReflectionResponse.FromString,
         )
-        requests = [
-            reflection.ServerReflectionRequest(list_services=""),
-            reflection.ServerReflectionRequest(file_containing_symbol="duvu.app.stats.command.StatsService"),
-            reflection.ServerReflectionRequest(file_containing_symbol="no.such.Symbol"),
-        ]
-        listed, files, missing = list(stream(iter(requests), timeout=10))
-        names = {service.name for service in listed.list_services_response.service}
+        listed = next(iter(stream(iter([reflection.ServerReflectionRequest(list_services="")]), timeout=10)))
+        names = sorted(service.name for service in listed.list_services_response.service)
         assert {
             "duvu.app.proxyman.command.HandlerService",
             "duvu.app.stats.command.StatsService",
             "duvu.app.router.command.RoutingService",
+            "z2avo.core.app.router.command.RoutingService",
             "grpc.reflection.v1alpha.ServerReflection",
-        } <= names
-        assert len(files.file_descriptor_response.file_descriptor_proto) >= 1
+            "grpc.reflection.v1.ServerReflection",
+        } <= set(names)
+        requests = [reflection.ServerReflectionRequest(file_containing_symbol=name) for name in names]
+        requests.append(reflection.ServerReflectionRequest(file_containing_symbol="no.such.Symbol"))
+        *answers, missing = list(stream(iter(requests), timeout=10))
+        # As a reflecting client does: the files sent make a pool in which the service is found whole.
+        for name, answer in zip(names, answers):
+            database = descriptor_database.DescriptorDatabase()
+            for data in answer.file_descriptor_response.file_descriptor_proto:
+                database.Add(descriptor_pb2.FileDescriptorProto.FromString(data))
+            service = descriptor_pool.DescriptorPool(database).FindServiceByName(name)
+            assert service.methods and all(m.input_type.fields is not None for m in service.methods), name
         assert missing.error_response.error_code == grpc.StatusCode.NOT_FOUND.value[0]
+
+    # A method of the older name is served and described as the same call.
+    routing = pb("duvu/app/router/command/command")
+    old = "/z2avo.core.app.router.command.RoutingService/GetBalancerInfo"
+    call = managed.api.channel.unary_unary(
+        old, routing.GetBalancerInfoRequest.SerializeToString, routing.GetBalancerInfoResponse.FromString
+    )
+    assert list(call(routing.GetBalancerInfoRequest(tag="pool"), timeout=10).balancer.principle_target.tag) == [
+        "block", "direct"
+    ]
 
 
 def test_the_logger_restarts(managed, pb):

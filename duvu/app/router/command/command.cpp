@@ -99,27 +99,26 @@ class RoutingService final : public commander::Service {
   }
 
   void Register(grpc::Server& server) override {
+    const std::string prefix = "/duvu.app.router.command.RoutingService/";
+    server.AddServerStream<SubscribeRoutingStatsRequest>(
+        prefix + "SubscribeRoutingStats",
+        [](const SubscribeRoutingStatsRequest&, grpc::ServerCall&) -> Task<Result<>> {
+          co_return Fail("Routing statistics not enabled.");
+        });
+    server.AddUnary<TestRouteRequest, RoutingContext>(
+        prefix + "TestRoute", [this](const TestRouteRequest& request) { return TestRoute(request); });
+    server.AddUnary<GetBalancerInfoRequest, GetBalancerInfoResponse>(
+        prefix + "GetBalancerInfo",
+        [this](const GetBalancerInfoRequest& request) -> Task<Result<GetBalancerInfoResponse>> {
+          co_return GetBalancerInfo(request);
+        });
+    server.AddUnary<OverrideBalancerTargetRequest, OverrideBalancerTargetResponse>(
+        prefix + "OverrideBalancerTarget",
+        [this](const OverrideBalancerTargetRequest& request) -> Task<Result<OverrideBalancerTargetResponse>> {
+          co_return OverrideBalancerTarget(request);
+        });
     // Clients built against the older package name reach the same calls.
-    for (const std::string service :
-         {"duvu.app.router.command.RoutingService", "z2avo.core.app.router.command.RoutingService"}) {
-      const std::string prefix = "/" + service + "/";
-      server.AddServerStream<SubscribeRoutingStatsRequest>(
-          prefix + "SubscribeRoutingStats",
-          [](const SubscribeRoutingStatsRequest&, grpc::ServerCall&) -> Task<Result<>> {
-            co_return Fail("Routing statistics not enabled.");
-          });
-      server.AddUnary<TestRouteRequest, RoutingContext>(
-          prefix + "TestRoute", [this](const TestRouteRequest& request) { return TestRoute(request); });
-      server.AddUnary<GetBalancerInfoRequest, GetBalancerInfoResponse>(
-          prefix + "GetBalancerInfo",
-          [this](const GetBalancerInfoRequest& request) -> Task<Result<GetBalancerInfoResponse>> {
-            co_return GetBalancerInfo(request);
-          });
-      server.AddUnary<OverrideBalancerTargetRequest, OverrideBalancerTargetResponse>(
-          prefix + "OverrideBalancerTarget",
-          [this](const OverrideBalancerTargetRequest& request)
-              -> Task<Result<OverrideBalancerTargetResponse>> { co_return OverrideBalancerTarget(request); });
-    }
+    server.AddAlias("z2avo.core.app.router.command.RoutingService", "duvu.app.router.command.RoutingService");
   }
 
  private:
