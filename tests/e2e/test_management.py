@@ -166,6 +166,13 @@ def test_routes_are_tested_and_balancers_overridden(managed, pb):
             call(method, request)
         assert text in failed.value.details(), method
     assert info().balancer.override.target == "direct"
+    # An address of neither 4 nor 16 bytes is the caller's mistake, not something to route without.
+    for field in ("SourceIPs", "TargetIPs"):
+        malformed = routing.RoutingContext(InboundTag="socks", **{field: [bytes(4), bytes(5)]})
+        with pytest.raises(grpc.RpcError) as failed:
+            call("TestRoute", routing.TestRouteRequest(RoutingContext=malformed))
+        assert failed.value.code() == grpc.StatusCode.INVALID_ARGUMENT
+        assert failed.value.details() == f"invalid IP address of 5 bytes in {field}"
 
     with pytest.raises(grpc.RpcError) as failed:
         subscribe = managed.api.channel.unary_stream(
