@@ -71,7 +71,10 @@ def managed(corehost, tcp_echo):
                 {"domain": ["full:blocked.test"], "outboundTag": "block"},
                 {"inboundTag": ["socks"], "balancerTag": "pool"},
             ],
-            "balancers": [{"tag": "pool", "selector": ["direct", "block"]}],
+            "balancers": [
+                {"tag": "pool", "selector": ["direct", "block"]},
+                {"tag": "turns", "selector": ["direct", "block"], "strategy": {"type": "roundRobin"}},
+            ],
         },
     )
     metrics_port = free_port()
@@ -154,6 +157,25 @@ def test_routes_are_tested_and_balancers_overridden(managed, pb):
         route = call("TestRoute", whole)
         seen = (route.OutboundTag, route.InboundTag, route.SourceIPs, route.TargetPort)
         assert seen == (target, "socks", [bytes([127, 0, 0, 1])], 443)
+
+    # With no selector, the reply has every field of the route: the request's, and where it goes.
+    given = routing.RoutingContext(
+        InboundTag="socks", Network=network.UDP, SourceIPs=[bytes([127, 0, 0, 1])], TargetIPs=[bytes(16)],
+        SourcePort=5353, TargetPort=53, TargetDomain="x.test", Protocol="dns", User="u@test",
+        Attributes={":method": "GET"},
+    )
+    answer = call("TestRoute", routing.TestRouteRequest(RoutingContext=given))
+    expected = routing.RoutingContext()
+    expected.CopyFrom(given)
+    expected.OutboundTag = "direct"
+    assert answer == expected
+
+    # A round-robin balancer has no principle targets to tell, but may be overridden.
+    turns = lambda: call("GetBalancerInfo", routing.GetBalancerInfoRequest(tag="turns")).balancer
+    assert turns().HasField("override") and not turns().HasField("principle_target")
+    managed.wait_for_log("unable to obtain principle target")
+    call("OverrideBalancerTarget", routing.OverrideBalancerTargetRequest(balancerTag="turns", target="block"))
+    assert turns().override.target == "block" and not turns().HasField("principle_target")
 
     bad = [
         ("TestRoute", routing.TestRouteRequest(), "Invalid routing request."),
