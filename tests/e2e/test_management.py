@@ -7,6 +7,7 @@ import importlib
 import json
 import subprocess
 import sys
+import time
 import urllib.error
 import urllib.request
 from pathlib import Path
@@ -325,10 +326,31 @@ def test_reflection_describes_every_service_that_it_lists(managed, pb):
     ]
 
 
-def test_the_logger_restarts(managed, pb):
+def test_the_logger_restarts_on_a_new_file(corehost, pb, tcp_echo, tmp_path):
     logger = pb("duvu/app/log/command/command")
-    path = "/duvu.app.log.command.LoggerService/RestartLogger"
-    assert managed.api(path, logger.RestartLoggerRequest()) == logger.RestartLoggerResponse()
+    restart = lambda: Api(port)("/duvu.app.log.command.LoggerService/RestartLogger", logger.RestartLoggerRequest())
+    port, entry, log = free_port(), free_port(), tmp_path / "access.log"
+    config = core(socks_inbound(entry), api={"listen": f"{HOST}:{port}", "services": ["LoggerService"]})
+    corehost({**config, "log": {"loglevel": "info", "access": str(log)}}).wait_for_port(port)
+
+    def connection_logged(path):
+        with socks.connect(entry, tcp_echo) as stream:
+            assert_echoes(stream, 100)
+        return eventually(lambda: path.exists() and "accepted" in path.read_text())
+
+    # As after a rotation: the old file is moved away, and the next one is there before anything is written.
+    assert connection_logged(log)
+    log.rename(tmp_path / "access.log.1")
+    assert restart() == logger.RestartLoggerResponse()
+    assert log.exists() and log.read_text() == ""
+    assert connection_logged(log)
+
+    # A log that cannot be opened fails the call.
+    log.rename(tmp_path / "access.log.2")
+    log.mkdir()
+    with pytest.raises(grpc.RpcError) as failed:
+        restart()
+    assert "failed to restart log service" in failed.value.details()
 
 
 def test_metrics_answer_with_the_counters(managed, pb, tcp_echo):
@@ -351,10 +373,16 @@ def test_metrics_answer_with_the_counters(managed, pb, tcp_echo):
 def test_the_server_listens_by_itself(corehost, pb):
     stats = pb("duvu/app/stats/command/command")
     port = free_port()
+    launched = time.monotonic()
     host = corehost(core(socks_inbound(free_port()), api={"listen": f"{HOST}:{port}", "services": ["StatsService"]}))
     host.wait_for_log(f"management server listening on tcp:{HOST}:{port}")
     api = Api(port)
-    assert api(STATS + "GetSysStats", stats.SysStatsRequest()).Uptime >= 0
+    uptime = lambda: api(STATS + "GetSysStats", stats.SysStatsRequest()).Uptime
+    # Whole seconds since the core started: no more than since it was launched, and growing.
+    first = uptime()
+    assert first <= time.monotonic() - launched
+    assert eventually(lambda: uptime() >= first + 1)
+    assert uptime() <= time.monotonic() - launched
     with pytest.raises(grpc.RpcError) as failed:
         api(STATS + "QueryStats", stats.QueryStatsRequest())
     assert "the traffic counters are switched off" in failed.value.details()
@@ -363,6 +391,7 @@ def test_the_server_listens_by_itself(corehost, pb):
 def test_the_observatory_tells_what_it_found(corehost, pb, http_server):
     observatory = pb("duvu/app/observatory/command/command")
     port = free_port()
+    metrics_port = free_port()
     config = core(
         socks_inbound(free_port()),
         DIRECT,
@@ -372,9 +401,17 @@ def test_the_observatory_tells_what_it_found(corehost, pb, http_server):
             "probeURL": f"http://{HOST}:{http_server}/",
             "probeInterval": "100ms",
         },
+        metrics={"tag": "metrics"},
+        routing={"rules": [{"inboundTag": ["metrics"], "outboundTag": "metrics"}]},
     )
+    config["inbounds"].append(forwarding_inbound(metrics_port, 1, tag="metrics"))
     host = corehost(config)
     host.wait_for_log("the outbound direct is alive")
     path = "/duvu.core.app.observatory.command.ObservatoryService/GetOutboundStatus"
     reply = Api(port)(path, observatory.GetOutboundStatusRequest())
     assert [(s.outbound_tag, s.alive) for s in reply.status.status] == [("direct", True)]
+
+    # The metrics tell the same, in the JSON form of the observatory's record.
+    with urllib.request.urlopen(f"http://{HOST}:{metrics_port}/", timeout=10) as answer:
+        found = json.load(answer)["observatory"]
+    assert [(s["outboundTag"], s["alive"]) for s in found["status"]] == [("direct", True)]
