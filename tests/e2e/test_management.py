@@ -7,6 +7,7 @@ import importlib
 import json
 import subprocess
 import sys
+import time
 import urllib.error
 import urllib.request
 from pathlib import Path
@@ -71,7 +72,10 @@ def managed(corehost, tcp_echo):
                 {"domain": ["full:blocked.test"], "outboundTag": "block"},
                 {"inboundTag": ["socks"], "balancerTag": "pool"},
             ],
-            "balancers": [{"tag": "pool", "selector": ["direct", "block"]}],
+            "balancers": [
+                {"tag": "pool", "selector": ["direct", "block"]},
+                {"tag": "turns", "selector": ["direct", "block"], "strategy": {"type": "roundRobin"}},
+            ],
         },
     )
     metrics_port = free_port()
@@ -155,6 +159,25 @@ def test_routes_are_tested_and_balancers_overridden(managed, pb):
         seen = (route.OutboundTag, route.InboundTag, route.SourceIPs, route.TargetPort)
         assert seen == (target, "socks", [bytes([127, 0, 0, 1])], 443)
 
+    # With no selector, the reply has every field of the route: the request's, and where it goes.
+    given = routing.RoutingContext(
+        InboundTag="socks", Network=network.UDP, SourceIPs=[bytes([127, 0, 0, 1])], TargetIPs=[bytes(16)],
+        SourcePort=5353, TargetPort=53, TargetDomain="x.test", Protocol="dns", User="u@test",
+        Attributes={":method": "GET"},
+    )
+    answer = call("TestRoute", routing.TestRouteRequest(RoutingContext=given))
+    expected = routing.RoutingContext()
+    expected.CopyFrom(given)
+    expected.OutboundTag = "direct"
+    assert answer == expected
+
+    # A round-robin balancer has no principle targets to tell, but may be overridden.
+    turns = lambda: call("GetBalancerInfo", routing.GetBalancerInfoRequest(tag="turns")).balancer
+    assert turns().HasField("override") and not turns().HasField("principle_target")
+    managed.wait_for_log("unable to obtain principle target")
+    call("OverrideBalancerTarget", routing.OverrideBalancerTargetRequest(balancerTag="turns", target="block"))
+    assert turns().override.target == "block" and not turns().HasField("principle_target")
+
     bad = [
         ("TestRoute", routing.TestRouteRequest(), "Invalid routing request."),
         ("TestRoute", routing.TestRouteRequest(RoutingContext=routing.RoutingContext(InboundTag="none")), "not enough information"),
@@ -166,6 +189,13 @@ def test_routes_are_tested_and_balancers_overridden(managed, pb):
             call(method, request)
         assert text in failed.value.details(), method
     assert info().balancer.override.target == "direct"
+    # An address of neither 4 nor 16 bytes is the caller's mistake, not something to route without.
+    for field in ("SourceIPs", "TargetIPs"):
+        malformed = routing.RoutingContext(InboundTag="socks", **{field: [bytes(4), bytes(5)]})
+        with pytest.raises(grpc.RpcError) as failed:
+            call("TestRoute", routing.TestRouteRequest(RoutingContext=malformed))
+        assert failed.value.code() == grpc.StatusCode.INVALID_ARGUMENT
+        assert failed.value.details() == f"invalid IP address of 5 bytes in {field}"
 
     with pytest.raises(grpc.RpcError) as failed:
         subscribe = managed.api.channel.unary_stream(
@@ -253,7 +283,9 @@ def test_handlers_and_users_are_added_and_removed(managed, corehost, pb, tcp_ech
     refused("RemoveOutbound", handler.RemoveOutboundRequest(tag="broken"), "handler not found: broken")
 
 
-def test_reflection_lists_the_services(managed, pb):
+def test_reflection_describes_every_service_that_it_lists(managed, pb):
+    from google.protobuf import descriptor_pb2, descriptor_database
+
     reflection = pb("duvu/app/commander/reflection")
     for version in ("v1alpha", "v1"):
         stream = managed.api.channel.stream_stream(
@@ -261,27 +293,64 @@ def test_reflection_lists_the_services(managed, pb):
             reflection.ServerReflectionRequest.SerializeToString,
             reflection.ServerReflectionResponse.FromString,
         )
-        requests = [
-            reflection.ServerReflectionRequest(list_services=""),
-            reflection.ServerReflectionRequest(file_containing_symbol="duvu.app.stats.command.StatsService"),
-            reflection.ServerReflectionRequest(file_containing_symbol="no.such.Symbol"),
-        ]
-        listed, files, missing = list(stream(iter(requests), timeout=10))
-        names = {service.name for service in listed.list_services_response.service}
+        listed = next(iter(stream(iter([reflection.ServerReflectionRequest(list_services="")]), timeout=10)))
+        names = sorted(service.name for service in listed.list_services_response.service)
         assert {
             "duvu.app.proxyman.command.HandlerService",
             "duvu.app.stats.command.StatsService",
             "duvu.app.router.command.RoutingService",
+            "z2avo.core.app.router.command.RoutingService",
             "grpc.reflection.v1alpha.ServerReflection",
-        } <= names
-        assert len(files.file_descriptor_response.file_descriptor_proto) >= 1
+            "grpc.reflection.v1.ServerReflection",
+        } <= set(names)
+        requests = [reflection.ServerReflectionRequest(file_containing_symbol=name) for name in names]
+        requests.append(reflection.ServerReflectionRequest(file_containing_symbol="no.such.Symbol"))
+        *answers, missing = list(stream(iter(requests), timeout=10))
+        # As a reflecting client does: the files sent make a pool in which the service is found whole.
+        for name, answer in zip(names, answers):
+            database = descriptor_database.DescriptorDatabase()
+            for data in answer.file_descriptor_response.file_descriptor_proto:
+                database.Add(descriptor_pb2.FileDescriptorProto.FromString(data))
+            service = descriptor_pool.DescriptorPool(database).FindServiceByName(name)
+            assert service.methods and all(m.input_type.fields is not None for m in service.methods), name
         assert missing.error_response.error_code == grpc.StatusCode.NOT_FOUND.value[0]
 
+    # A method of the older name is served and described as the same call.
+    routing = pb("duvu/app/router/command/command")
+    old = "/z2avo.core.app.router.command.RoutingService/GetBalancerInfo"
+    call = managed.api.channel.unary_unary(
+        old, routing.GetBalancerInfoRequest.SerializeToString, routing.GetBalancerInfoResponse.FromString
+    )
+    assert list(call(routing.GetBalancerInfoRequest(tag="pool"), timeout=10).balancer.principle_target.tag) == [
+        "block", "direct"
+    ]
 
-def test_the_logger_restarts(managed, pb):
+
+def test_the_logger_restarts_on_a_new_file(corehost, pb, tcp_echo, tmp_path):
     logger = pb("duvu/app/log/command/command")
-    path = "/duvu.app.log.command.LoggerService/RestartLogger"
-    assert managed.api(path, logger.RestartLoggerRequest()) == logger.RestartLoggerResponse()
+    restart = lambda: Api(port)("/duvu.app.log.command.LoggerService/RestartLogger", logger.RestartLoggerRequest())
+    port, entry, log = free_port(), free_port(), tmp_path / "access.log"
+    config = core(socks_inbound(entry), api={"listen": f"{HOST}:{port}", "services": ["LoggerService"]})
+    corehost({**config, "log": {"loglevel": "info", "access": str(log)}}).wait_for_port(port)
+
+    def connection_logged(path):
+        with socks.connect(entry, tcp_echo) as stream:
+            assert_echoes(stream, 100)
+        return eventually(lambda: path.exists() and "accepted" in path.read_text())
+
+    # As after a rotation: the old file is moved away, and the next one is there before anything is written.
+    assert connection_logged(log)
+    log.rename(tmp_path / "access.log.1")
+    assert restart() == logger.RestartLoggerResponse()
+    assert log.exists() and log.read_text() == ""
+    assert connection_logged(log)
+
+    # A log that cannot be opened fails the call.
+    log.rename(tmp_path / "access.log.2")
+    log.mkdir()
+    with pytest.raises(grpc.RpcError) as failed:
+        restart()
+    assert "failed to restart log service" in failed.value.details()
 
 
 def test_metrics_answer_with_the_counters(managed, pb, tcp_echo):
@@ -304,10 +373,16 @@ def test_metrics_answer_with_the_counters(managed, pb, tcp_echo):
 def test_the_server_listens_by_itself(corehost, pb):
     stats = pb("duvu/app/stats/command/command")
     port = free_port()
+    launched = time.monotonic()
     host = corehost(core(socks_inbound(free_port()), api={"listen": f"{HOST}:{port}", "services": ["StatsService"]}))
     host.wait_for_log(f"management server listening on tcp:{HOST}:{port}")
     api = Api(port)
-    assert api(STATS + "GetSysStats", stats.SysStatsRequest()).Uptime >= 0
+    uptime = lambda: api(STATS + "GetSysStats", stats.SysStatsRequest()).Uptime
+    # Whole seconds since the core started: no more than since it was launched, and growing.
+    first = uptime()
+    assert first <= time.monotonic() - launched
+    assert eventually(lambda: uptime() >= first + 1)
+    assert uptime() <= time.monotonic() - launched
     with pytest.raises(grpc.RpcError) as failed:
         api(STATS + "QueryStats", stats.QueryStatsRequest())
     assert "the traffic counters are switched off" in failed.value.details()
@@ -316,6 +391,7 @@ def test_the_server_listens_by_itself(corehost, pb):
 def test_the_observatory_tells_what_it_found(corehost, pb, http_server):
     observatory = pb("duvu/app/observatory/command/command")
     port = free_port()
+    metrics_port = free_port()
     config = core(
         socks_inbound(free_port()),
         DIRECT,
@@ -325,9 +401,17 @@ def test_the_observatory_tells_what_it_found(corehost, pb, http_server):
             "probeURL": f"http://{HOST}:{http_server}/",
             "probeInterval": "100ms",
         },
+        metrics={"tag": "metrics"},
+        routing={"rules": [{"inboundTag": ["metrics"], "outboundTag": "metrics"}]},
     )
+    config["inbounds"].append(forwarding_inbound(metrics_port, 1, tag="metrics"))
     host = corehost(config)
     host.wait_for_log("the outbound direct is alive")
     path = "/duvu.core.app.observatory.command.ObservatoryService/GetOutboundStatus"
     reply = Api(port)(path, observatory.GetOutboundStatusRequest())
     assert [(s.outbound_tag, s.alive) for s in reply.status.status] == [("direct", True)]
+
+    # The metrics tell the same, in the JSON form of the observatory's record.
+    with urllib.request.urlopen(f"http://{HOST}:{metrics_port}/", timeout=10) as answer:
+        found = json.load(answer)["observatory"]
+    assert [(s["outboundTag"], s["alive"]) for s in found["status"]] == [("direct", True)]

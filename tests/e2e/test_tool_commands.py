@@ -13,8 +13,9 @@ from harness.configs import BLOCK, DIRECT, core, forwarding_inbound, socks_inbou
 from harness.processes import our_program
 
 
-def duvu(*arguments, cwd=None):
-    return subprocess.run(our_program("duvu") + list(arguments), capture_output=True, text=True, cwd=cwd, timeout=30)
+def duvu(*arguments, cwd=None, umask=-1):
+    command = our_program("duvu") + list(arguments)
+    return subprocess.run(command, capture_output=True, text=True, cwd=cwd, timeout=30, umask=umask)
 
 
 def key_pair(output):
@@ -91,8 +92,11 @@ def test_uuid():
 def test_tls_cert_files(tmp_path):
     (tmp_path / "out_key.pem").write_text("old")
     os.chmod(tmp_path / "out_key.pem", 0o644)
-    result = duvu("tls", "cert", "-domain=a.example", "--domain", "b.example", "-json=false", "-file=out", cwd=tmp_path)
+    arguments = ["tls", "cert", "-domain=a.example", "--domain", "b.example", "-json=false", "-file=out"]
+    result = duvu(*arguments, cwd=tmp_path, umask=0o002)
     assert result.returncode == 0 and result.stdout == ""
+    # The mask alone limits the certificate; the key stays the owner's.
+    assert os.stat(tmp_path / "out_cert.pem").st_mode & 0o777 == 0o664
     assert os.stat(tmp_path / "out_key.pem").st_mode & 0o777 == 0o600
     text = subprocess.run(
         ["openssl", "x509", "-noout", "-text", "-in", tmp_path / "out_cert.pem"], capture_output=True, text=True
@@ -121,6 +125,12 @@ def test_dispatcher():
     assert "\n  -domain\n    \tDomain name for the certificate\n" in duvu("help", "tls", "cert").stdout
     assert "\n  -cert\n    \tThe file path of the certificates chain\n" in duvu("tls", "certChainHash", "-h").stdout
     assert "provides tools for TLS" in duvu("tls", "-h").stdout
+    # Every command, whether it parses its flags itself or not, shows its own help.
+    for path in ["api", "api stats", "api bo", "api adi", "tls ping", "uuid", "wg"]:
+        for asking in ["-h", "-help", "--help"]:
+            shown = duvu(*path.split(), asking)
+            assert shown.returncode == 0 and shown.stderr == "", (path, asking, shown.stderr)
+            assert shown.stdout.startswith(f"usage: duvu {path}"), (path, asking)
     assert duvu("nosuch").returncode == 2
     assert "flag provided but not defined" in duvu("x25519", "-nosuch").stderr
 
@@ -206,6 +216,8 @@ def test_api_shows_and_overrides_a_balancer(managed):
         (["bo", "-s", managed.server, "block"], "balancer tag not specified"),
         (["bo", "-s", managed.server, "-b", "pool"], "target not specified"),
         (["bi", "-s", managed.server, "nosuch"], "failed to get health information: "),
+        # Without an argument the tag asked for is the empty one, which no balancer has.
+        (["bi", "-s", managed.server], "failed to get health information: "),
     ]:
         result = duvu("api", *arguments)
         assert result.returncode == 1 and result.stderr.startswith(reason), result.stderr

@@ -1,5 +1,6 @@
 #include "duvu/app/commander/commander.h"
 
+#include <algorithm>
 #include <set>
 
 #include <google/protobuf/descriptor.h>
@@ -55,6 +56,34 @@ void AddFileWithImports(const google::protobuf::FileDescriptor& file, std::set<s
   for (int i = 0; i < file.dependency_count(); ++i) AddFileWithImports(*file.dependency(i), sent, response);
 }
 
+std::string AliasFileName(const std::string& alias) { return alias + ".alias.proto"; }
+
+// The alias that is `symbol` or has it as a method, or the end of the list.
+std::map<std::string, std::string>::const_iterator FindAlias(const grpc::Server& server,
+                                                             const std::string& symbol) {
+  return std::ranges::find_if(server.Aliases(), [&symbol](const auto& alias) {
+    return symbol == alias.first || symbol.starts_with(alias.first + ".");
+  });
+}
+
+// The alias has no file that defines it, so it is described by one of its own: the service under its other
+// name, over the messages of the file that it imports.
+void AddAliasFile(const std::string& alias, const google::protobuf::ServiceDescriptor& service,
+                  std::set<std::string>& sent, reflection::FileDescriptorResponse& response) {
+  google::protobuf::FileDescriptorProto proto;
+  proto.set_name(AliasFileName(alias));
+  proto.set_syntax("proto3");
+  const size_t dot = alias.rfind('.');
+  if (dot != std::string::npos) proto.set_package(alias.substr(0, dot));
+  proto.add_dependency(service.file()->name());
+  google::protobuf::ServiceDescriptorProto& described = *proto.add_service();
+  service.CopyTo(&described);
+  described.set_name(dot == std::string::npos ? alias : alias.substr(dot + 1));
+  sent.insert(proto.name());
+  response.add_file_descriptor_proto(proto.SerializeAsString());
+  AddFileWithImports(*service.file(), sent, response);
+}
+
 reflection::ServerReflectionResponse Reflect(const grpc::Server& server,
                                              const reflection::ServerReflectionRequest& request) {
   const auto& pool = *google::protobuf::DescriptorPool::generated_pool();
@@ -62,6 +91,7 @@ reflection::ServerReflectionResponse Reflect(const grpc::Server& server,
   response.set_valid_host(request.host());
   *response.mutable_original_request() = request;
   const google::protobuf::FileDescriptor* file = nullptr;
+  auto alias = server.Aliases().end();
   switch (request.message_request_case()) {
     case reflection::ServerReflectionRequest::kListServices:
       for (const std::string& name : server.Services()) {
@@ -70,9 +100,13 @@ reflection::ServerReflectionResponse Reflect(const grpc::Server& server,
       return response;
     case reflection::ServerReflectionRequest::kFileByFilename:
       file = pool.FindFileByName(request.file_by_filename());
+      alias = std::ranges::find_if(server.Aliases(), [&request](const auto& entry) {
+        return AliasFileName(entry.first) == request.file_by_filename();
+      });
       break;
     case reflection::ServerReflectionRequest::kFileContainingSymbol:
       file = pool.FindFileContainingSymbol(request.file_containing_symbol());
+      if (!file) alias = FindAlias(server, request.file_containing_symbol());
       break;
     case reflection::ServerReflectionRequest::kFileContainingExtension: {
       const auto& wanted = request.file_containing_extension();
@@ -95,9 +129,13 @@ reflection::ServerReflectionResponse Reflect(const grpc::Server& server,
     default:
       break;
   }
+  const google::protobuf::ServiceDescriptor* aliased =
+      alias == server.Aliases().end() ? nullptr : pool.FindServiceByName(alias->second);
+  std::set<std::string> sent;
   if (file) {
-    std::set<std::string> sent;
     AddFileWithImports(*file, sent, *response.mutable_file_descriptor_response());
+  } else if (aliased) {
+    AddAliasFile(alias->first, *aliased, sent, *response.mutable_file_descriptor_response());
   } else {
     auto& error = *response.mutable_error_response();
     error.set_error_code(static_cast<int>(grpc::Code::NotFound));
@@ -120,7 +158,7 @@ class ReflectionService final : public Service {
     };
     // Both versions of the service speak the same messages.
     server.Add("/grpc.reflection.v1alpha.ServerReflection/ServerReflectionInfo", method);
-    server.Add("/grpc.reflection.v1.ServerReflection/ServerReflectionInfo", method);
+    server.AddAlias("grpc.reflection.v1.ServerReflection", "grpc.reflection.v1alpha.ServerReflection");
   }
 };
 

@@ -60,6 +60,8 @@ class Outbound final : public features::outbound::Handler {
 class Metrics final : public features::Feature {
  public:
   static Result<std::shared_ptr<Metrics>> New(const Context& ctx, const Config& config) {
+    // Untagged, its outbound would be one that nothing routes to, and may become the default one.
+    if (config.tag().empty()) return Fail("metrics tag can't be empty.");
     auto metrics = std::make_shared<Metrics>();
     metrics->tag_ = config.tag();
     metrics->instance_ = &core::MustFromContext(ctx);

@@ -36,6 +36,43 @@ constexpr uint32_t kSessionsPerTunnel = 16;
 constexpr uint32_t kTunnelLifetime = 256;
 constexpr int32_t kControlPipeLimit = 16384;
 
+}  // namespace
+
+int ReadControls(const buf::MultiBuffer& batch, int state) {
+  for (const buf::Buffer& buffer : batch) {
+    Control control;
+    if (!control.ParseFromArray(buffer.Bytes().data(), static_cast<int>(buffer.Len()))) {
+      LogInfo("failed to parse proto message");
+      break;
+    }
+    state = control.state();
+  }
+  return state;
+}
+
+bool NeedsTunnel(size_t tunnels, uint64_t sessions) {
+  return tunnels == 0 || sessions / tunnels > kSessionsPerTunnel;
+}
+
+std::optional<size_t> PickTunnel(std::span<const TunnelLoad> tunnels) {
+  // A tunnel with this many open sessions is never picked.
+  uint32_t least = 9999;
+  std::optional<size_t> picked;
+  const auto pass = [&](auto eligible) {
+    for (size_t i = 0; i < tunnels.size(); ++i) {
+      if (eligible(tunnels[i]) && tunnels[i].sessions < least) {
+        least = tunnels[i].sessions;
+        picked = i;
+      }
+    }
+  };
+  pass([](const TunnelLoad& tunnel) { return !tunnel.draining && !tunnel.closed; });
+  if (!picked) pass([](const TunnelLoad& tunnel) { return !tunnel.full; });
+  return picked;
+}
+
+namespace {
+
 transport::Link ReaderAndWriter(const transport::Link& read_from, const transport::Link& write_to) {
   return {.Reader = read_from.Reader, .Writer = write_to.Writer};
 }
@@ -94,14 +131,7 @@ class BridgeWorker final : public features::routing::Dispatcher {
       while (true) {
         Result<buf::MultiBuffer> batch = co_await link.Reader->ReadMultiBuffer();
         if (!batch) co_return;
-        for (const buf::Buffer& buffer : *batch) {
-          Control control;
-          if (!control.ParseFromArray(buffer.Bytes().data(), static_cast<int>(buffer.Len()))) {
-            LogInfo("failed to parse proto message");  // the rest of the batch is skipped
-            break;
-          }
-          state_.store(control.state());
-        }
+        state_.store(ReadControls(*batch, state_.load()));
       }
     });
   }
@@ -149,9 +179,9 @@ class Bridge {
       return true;
     });
     std::erase_if(retired_, [](const std::unique_ptr<BridgeWorker>& worker) { return worker->Closed(); });
-    uint32_t sessions = 0;
+    uint64_t sessions = 0;
     for (const auto& worker : workers_) sessions += worker->Connections();
-    if (workers_.empty() || sessions / workers_.size() > kSessionsPerTunnel) {
+    if (NeedsTunnel(workers_.size(), sessions)) {
       Result<std::unique_ptr<BridgeWorker>> worker = BridgeWorker::New(ctx_, domain_, tag_, *dispatcher_);
       if (!worker) {
         WriteToLog(Fail("failed to create bridge worker").Base(worker.error()).AtWarning());
@@ -243,21 +273,18 @@ class StaticMuxPicker final : public mux::WorkerPicker {
   Result<mux::ClientWorker*> PickAvailable() override {
     const std::lock_guard lock(access_);
     if (workers_.empty()) return Fail("empty worker list");
-    uint32_t least = 9999;
-    PortalWorker* picked = nullptr;
-    const auto pass = [&](auto eligible) {
-      for (const auto& worker : workers_) {
-        if (!eligible(*worker)) continue;
-        if (const uint32_t active = worker->Client().ActiveConnections(); active < least) {
-          least = active;
-          picked = worker.get();
-        }
-      }
-    };
-    pass([](PortalWorker& worker) { return !worker.Draining() && !worker.Client().Closed(); });
-    if (!picked) pass([](PortalWorker& worker) { return !worker.Client().IsFull(); });
+    std::vector<TunnelLoad> tunnels;
+    tunnels.reserve(workers_.size());
+    for (const auto& worker : workers_) {
+      const mux::ClientWorker& client = worker->Client();
+      tunnels.push_back({.sessions = client.ActiveConnections(),
+                         .draining = worker->Draining(),
+                         .closed = client.Closed(),
+                         .full = client.IsFull()});
+    }
+    const std::optional<size_t> picked = PickTunnel(tunnels);
     if (!picked) return Fail("no mux client worker available");
-    return &picked->Client();
+    return &workers_[*picked]->Client();
   }
 
   void AddWorker(std::unique_ptr<PortalWorker> worker) {

@@ -25,6 +25,17 @@ void Server::Add(std::string path, Method method) {
   Require(methods_.emplace(std::move(path), std::move(method)).second, "grpc: method added twice");
 }
 
+void Server::AddAlias(const std::string& alias, const std::string& service) {
+  const std::string prefix = "/" + service + "/";
+  std::vector<std::pair<std::string, Method>> copies;
+  for (auto at = methods_.lower_bound(prefix); at != methods_.end() && at->first.starts_with(prefix); ++at) {
+    copies.emplace_back("/" + alias + "/" + at->first.substr(prefix.size()), at->second);
+  }
+  Require(!copies.empty(), "grpc: alias of a service without methods");
+  for (auto& [path, method] : copies) Add(std::move(path), std::move(method));
+  aliases_.emplace(alias, service);
+}
+
 std::vector<std::string> Server::Services() const {
   std::vector<std::string> services;
   for (const auto& [path, method] : methods_) {

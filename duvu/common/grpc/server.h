@@ -50,7 +50,12 @@ class Server {
     });
   }
 
-  // The full names of the services that have a method here, in order.
+  // Serves the methods that `service` has here by now under the service name `alias` too.
+  void AddAlias(const std::string& alias, const std::string& service);
+  // Each alias, with the name of the service that it stands for.
+  const std::map<std::string, std::string>& Aliases() const { return aliases_; }
+
+  // The full names of the services that have a method here, in order, aliases included.
   std::vector<std::string> Services() const;
 
   // As http2::Serve. The server outlives it.
@@ -60,6 +65,7 @@ class Server {
   Task<> Handle(http2::StreamPtr stream) const;
 
   std::map<std::string, Method> methods_;
+  std::map<std::string, std::string> aliases_;
 };
 
 // Whether the request opens a call.

@@ -73,7 +73,8 @@ int Dispatch(std::vector<std::string> arguments) {
     command = found;
     arguments.erase(arguments.begin());
   }
-  if (!help && !command->CustomFlags && !arguments.empty() && AsksHelp(arguments.front())) help = true;
+  // Also for a command that parses its flags itself: none of them defines a flag of these names.
+  if (!arguments.empty() && AsksHelp(arguments.front())) help = true;
   if (help || !command->Run) {
     Help(help ? stdout : stderr, *command, long_name);
     if (!help) SetExitStatus(2);

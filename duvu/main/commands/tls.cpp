@@ -60,9 +60,11 @@ void RunCert(const CertFlags& flags) {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   if (!flags.file.empty()) {
-    // The key is a secret: owner-only, also when the file was there before.
-    auto certificate = std::async(
-        std::launch::async, [&] { return platform::WriteFile(flags.file + "_cert.pem", pem.certificate); });
+    // The certificate is public, as the mask allows; the key is a secret: owner-only, also when the file was
+    // there before.
+    auto certificate = std::async(std::launch::async, [&] {
+      return platform::WriteFile(flags.file + "_cert.pem", pem.certificate, platform::FileAccess::ByMask);
+    });
     auto key = std::async(std::launch::async, [&] {
       return platform::WriteFile(flags.file + "_key.pem", pem.key, platform::FileAccess::OwnerOnly);
     });

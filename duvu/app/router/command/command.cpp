@@ -5,6 +5,8 @@
 #include "duvu/app/commander/service.h"
 #include "duvu/app/router/command/command.pb.h"
 #include "duvu/app/router/command/config.pb.h"
+#include "duvu/common/grpc/status.h"
+#include "duvu/common/text/concat.h"
 #include "duvu/core/instance.h"
 #include "duvu/features/routing/router.h"
 #include "duvu/features/stats/stats.h"
@@ -14,10 +16,17 @@ namespace {
 
 using features::routing::Route;
 
-std::vector<net::Address> ToIPs(const google::protobuf::RepeatedPtrField<std::string>& list) {
+// A string of another length is no address: the caller would get the route of a request that it did not make.
+Result<std::vector<net::Address>> ToIPs(const google::protobuf::RepeatedPtrField<std::string>& list,
+                                        std::string_view field) {
   std::vector<net::Address> ips;
   for (const std::string& bytes : list) {
-    if (auto ip = net::IPAddress(AsBytes(bytes))) ips.push_back(*ip);
+    const auto ip = net::IPAddress(AsBytes(bytes));
+    if (!ip) {
+      return grpc::StatusError(grpc::Code::InvalidArgument,
+                               Concat("invalid IP address of ", bytes.size(), " bytes in ", field));
+    }
+    ips.push_back(*ip);
   }
   return ips;
 }
@@ -30,12 +39,12 @@ void FromIPs(const std::vector<net::Address>& ips, google::protobuf::RepeatedPtr
   }
 }
 
-features::routing::Request ToRequest(const RoutingContext& message) {
+Result<features::routing::Request> ToRequest(const RoutingContext& message) {
   features::routing::Request request;
   request.InboundTag = message.inboundtag();
   request.Network = static_cast<net::Network>(message.network());
-  request.SourceIPs = ToIPs(message.sourceips());
-  request.TargetIPs = ToIPs(message.targetips());
+  request.SourceIPs = TRY(ToIPs(message.sourceips(), "SourceIPs"));
+  request.TargetIPs = TRY(ToIPs(message.targetips(), "TargetIPs"));
   request.SourcePort = static_cast<net::Port>(message.sourceport());
   request.TargetPort = static_cast<net::Port>(message.targetport());
   request.TargetDomain = message.targetdomain();
@@ -99,33 +108,33 @@ class RoutingService final : public commander::Service {
   }
 
   void Register(grpc::Server& server) override {
+    const std::string prefix = "/duvu.app.router.command.RoutingService/";
+    server.AddServerStream<SubscribeRoutingStatsRequest>(
+        prefix + "SubscribeRoutingStats",
+        [](const SubscribeRoutingStatsRequest&, grpc::ServerCall&) -> Task<Result<>> {
+          co_return Fail("Routing statistics not enabled.");
+        });
+    server.AddUnary<TestRouteRequest, RoutingContext>(
+        prefix + "TestRoute", [this](const TestRouteRequest& request) { return TestRoute(request); });
+    server.AddUnary<GetBalancerInfoRequest, GetBalancerInfoResponse>(
+        prefix + "GetBalancerInfo",
+        [this](const GetBalancerInfoRequest& request) -> Task<Result<GetBalancerInfoResponse>> {
+          co_return GetBalancerInfo(request);
+        });
+    server.AddUnary<OverrideBalancerTargetRequest, OverrideBalancerTargetResponse>(
+        prefix + "OverrideBalancerTarget",
+        [this](const OverrideBalancerTargetRequest& request) -> Task<Result<OverrideBalancerTargetResponse>> {
+          co_return OverrideBalancerTarget(request);
+        });
     // Clients built against the older package name reach the same calls.
-    for (const std::string service :
-         {"duvu.app.router.command.RoutingService", "z2avo.core.app.router.command.RoutingService"}) {
-      const std::string prefix = "/" + service + "/";
-      server.AddServerStream<SubscribeRoutingStatsRequest>(
-          prefix + "SubscribeRoutingStats",
-          [](const SubscribeRoutingStatsRequest&, grpc::ServerCall&) -> Task<Result<>> {
-            co_return Fail("Routing statistics not enabled.");
-          });
-      server.AddUnary<TestRouteRequest, RoutingContext>(
-          prefix + "TestRoute", [this](const TestRouteRequest& request) { return TestRoute(request); });
-      server.AddUnary<GetBalancerInfoRequest, GetBalancerInfoResponse>(
-          prefix + "GetBalancerInfo",
-          [this](const GetBalancerInfoRequest& request) -> Task<Result<GetBalancerInfoResponse>> {
-            co_return GetBalancerInfo(request);
-          });
-      server.AddUnary<OverrideBalancerTargetRequest, OverrideBalancerTargetResponse>(
-          prefix + "OverrideBalancerTarget",
-          [this](const OverrideBalancerTargetRequest& request)
-              -> Task<Result<OverrideBalancerTargetResponse>> { co_return OverrideBalancerTarget(request); });
-    }
+    server.AddAlias("z2avo.core.app.router.command.RoutingService", "duvu.app.router.command.RoutingService");
   }
 
  private:
   Task<Result<RoutingContext>> TestRoute(TestRouteRequest request) {
     if (!request.has_routingcontext()) co_return Fail("Invalid routing request.");
-    const Route route = CO_TRY(co_await router_->PickRoute(ToRequest(request.routingcontext())));
+    features::routing::Request asked = CO_TRY(ToRequest(request.routingcontext()));
+    const Route route = CO_TRY(co_await router_->PickRoute(std::move(asked)));
     // Nothing is published: the service has no statistics channel.
     co_return AsMessage(route, request.fieldselectors());
   }

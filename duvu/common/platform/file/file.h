@@ -17,8 +17,9 @@ using File = std::unique_ptr<std::FILE, CloseFile>;
 // Write empties the file first. Write and Append create it when it is missing.
 enum class FileMode { Read, Write, Append };
 
-// Who may read a file that is written. Owner-only also takes the others' access to a file that exists.
-enum class FileAccess { Everyone, OwnerOnly };
+// Who may use a file that is created. Everyone may read it; by-mask leaves the rest to the process's mask,
+// as most programs do (0666 before it); owner-only also takes the others' access to a file that exists.
+enum class FileAccess { Everyone, ByMask, OwnerOnly };
 
 // The error reads "open PATH > reason", and its cause has the system's code.
 Result<File> OpenFile(const std::string& path, FileMode mode, FileAccess access = FileAccess::Everyone);

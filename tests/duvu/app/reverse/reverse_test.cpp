@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "duvu/common/buf/buffer.h"
 #include "duvu/common/net/address.h"
 #include "duvu/common/text/strings.h"
 #include "tests/support/async_test.h"
@@ -49,6 +50,62 @@ TEST(Control, ADomainMatchesByteForByteWhateverThePortAndNetwork) {
   };
   for (const auto& [destination, matches] : kCases) {
     EXPECT_EQ(IsDomain(destination, "tunnel.test"), matches) << destination.String();
+  }
+}
+
+buf::Buffer Encoded(int state) {
+  Control control;
+  control.set_state(static_cast<Control::State>(state));
+  control.set_random("padding");
+  return buf::Buffer::FromBytes(AsBytes(control.SerializeAsString()));
+}
+
+TEST(Control, EachBatchTakesItsLastStateUpToAGarbledBuffer) {
+  buf::MultiBuffer retiring;
+  retiring.Append(Encoded(Control::ACTIVE));
+  retiring.Append(Encoded(Control::DRAIN));
+  EXPECT_EQ(ReadControls(retiring, Control::ACTIVE), Control::DRAIN);
+  // A state of no name is kept as it is, and so ends the tunnel as surely as DRAIN.
+  EXPECT_EQ(ReadControls(buf::MultiBuffer(Encoded(2)), Control::ACTIVE), 2);
+
+  buf::MultiBuffer garbled;
+  garbled.Append(Encoded(Control::ACTIVE));
+  garbled.Append(buf::Buffer::FromBytes(AsBytes(std::string_view("\xff\xff\xff"))));
+  garbled.Append(Encoded(Control::DRAIN));
+  EXPECT_EQ(ReadControls(garbled, Control::DRAIN), Control::ACTIVE);
+  // The batch after it is read as usual.
+  EXPECT_EQ(ReadControls(buf::MultiBuffer(Encoded(Control::DRAIN)), Control::ACTIVE), Control::DRAIN);
+}
+
+TEST(Bridge, AddsATunnelWhenTheAverageLoadPassesSixteen) {
+  const struct {
+    size_t tunnels;
+    uint64_t sessions;
+    bool needed;
+  } kCases[] = {
+      {0, 0, true}, {1, 16, false}, {1, 17, true}, {2, 16 + 17, false}, {2, 17 + 18, true},
+  };
+  for (const auto& [tunnels, sessions, needed] : kCases) {
+    EXPECT_EQ(NeedsTunnel(tunnels, sessions), needed) << tunnels << " tunnels, " << sessions << " sessions";
+  }
+}
+
+TEST(Portal, PicksTheLeastLoadedTunnelAndADrainingOneOnlyWhenNoOtherIsLeft) {
+  const TunnelLoad draining{.sessions = 2, .draining = true};
+  const TunnelLoad closed{.sessions = 0, .closed = true, .full = true};
+  const struct {
+    std::vector<TunnelLoad> tunnels;
+    std::optional<size_t> picked;
+  } kCases[] = {
+      {{{.sessions = 3}, {.sessions = 1}, {.sessions = 1}}, 1},
+      {{{.sessions = 4}, draining, {.sessions = 5}}, 0},
+      {{draining, {.sessions = 1, .draining = true}, closed}, 1},
+      {{closed, {.sessions = 7, .draining = true, .full = true}}, std::nullopt},
+      {{{.sessions = 9999}}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    EXPECT_EQ(PickTunnel(kCases[i].tunnels), kCases[i].picked) << "case " << i;
   }
 }
 

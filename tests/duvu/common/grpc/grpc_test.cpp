@@ -70,6 +70,14 @@ CO_TEST_F(Grpc, UnaryCallsGiveAReplyOrAStatus) {
   EXPECT_THAT(server.Services(), testing::ElementsAre("t.A", "t.B"));
 }
 
+CO_TEST_F(Grpc, AnAliasServesTheMethodsOfItsService) {
+  server.AddAlias("old.A", "t.A");
+  EXPECT_EQ(CO_VALUE_OF(co_await ClientCall(Open("/old.A/Echo")).Unary<Text>(Text{"hi"})).value, "hi");
+  EXPECT_EQ(Status(co_await ClientCall(Open("/old.A/Echo")).Unary<Text>(Text{"broken"})), "Unknown:broken");
+  EXPECT_THAT(server.Services(), testing::ElementsAre("old.A", "t.A", "t.B"));
+  EXPECT_THAT(server.Aliases(), testing::ElementsAre(testing::Pair("old.A", "t.A")));
+}
+
 CO_TEST_F(Grpc, FramesMessagesAsTheStandardDoes) {
   const auto stream = Open("/t.A/Echo");
   stream->Finish(buf::MultiBuffer::FromBytes(AsBytes("\0\0\0\0\2hi"s)));
