@@ -49,7 +49,11 @@ fetch_source() {
   fi
   work=$(mktemp -d "$CACHE/src/.unpack.XXXXXX")
   # The newest source of a package with security updates is sometimes missing from the archive.
-  (cd "$work" && { apt-get "${options[@]}" source "$1" || apt-get "${options[@]}" source "$name/bookworm"; }) >/dev/null
+  if ! (cd "$work" && { apt-get "${options[@]}" source "$1" || apt-get "${options[@]}" source "$name/bookworm"; }) >/dev/null
+  then
+    rm -rf "$work"
+    die "the source package $name is not to be had"
+  fi
   mv "$work"/*/ "$CACHE/src/$name"
   rm -rf "$work"
 }

@@ -9,6 +9,7 @@ from pathlib import Path
 
 import pytest
 from harness import HOST, certificates, free_port
+from harness.processes import RUNNER
 from test_dns import dns_core, dnsmasq, kdig, query  # noqa: F401 (a fixture)
 
 PEER = Path.home() / ".cache/tarvikvpn/quic-peer"
@@ -46,9 +47,10 @@ def test_kdig_gets_answers_over_quic(corehost, certificate, dnsmasq, doq_server)
         assert list(pool.map(lambda name: kdig(port, name), ("a.test", "b.test"))) == [("NOERROR", [ADDRESS])] * 2
     assert kdig(port, "c.test") == ("NOERROR", [ADDRESS])
     assert server.log().count("connection") == 1
-    # The name server ends with its core, and tells the server so.
-    core.stop()
-    server.wait_for_log("Peer closed with application code 0")
+    # The name server ends with its core, and tells the server so. Under Wine a core is ended, never stopped.
+    if not RUNNER:
+        core.stop()
+        server.wait_for_log("Peer closed with application code 0")
 
 
 def test_queries_that_find_no_connection_share_one_dial(corehost, certificate, dnsmasq, doq_server):

@@ -8,7 +8,7 @@
 #include <QSysInfo>
 #include <QTcpServer>
 
-#include "client/tarvikvpn/host/machine.h"
+#include "client/tarvikvpn/host/machine/machine.h"
 
 namespace tarvikvpn {
 namespace {

@@ -1,6 +1,7 @@
 // The desktop app.
 #include <QApplication>
 #include <QMessageBox>
+#include <QSslSocket>
 #include <cstdlib>
 
 #include "client/tarvikvpn/app/app.h"
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName("TarvikVPN");
   QApplication::setWindowIcon(loadIcon("assets/ico/win_tray_connected.ico"));
   QApplication::setQuitOnLastWindowClosed(false);
+#ifdef Q_OS_WIN
+  // TLS through the system's own library, which trusts what Windows trusts, whatever else this Qt carries.
+  QSslSocket::setActiveBackend("schannel");
+#endif
 
   auto settings = AppSettings::load();
   if (!settings) {

@@ -36,6 +36,8 @@ Result<> Find(HMODULE library, const char* name, Function*& function) {
 Result<Driver> LoadDriver() {
   const HMODULE library = LoadLibraryExW(L"wintun.dll", nullptr,
                                          LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!library && GetLastError() == ERROR_MOD_NOT_FOUND)
+    return Fail("wintun.dll is missing: it belongs beside the engine's program");
   if (!library) return Wrap<Driver>(LastError(), "load wintun.dll");
   Driver driver;
   TRY(Find(library, "WintunCreateAdapter", driver.CreateAdapter));

@@ -1,6 +1,6 @@
-# Qt's base libraries (Core, Network with Schannel, Gui, Widgets) as Windows DLLs in $WINDOWS/qt: enough to compile
-# the app's Windows-only sources and to try them under Wine. The whole app also needs Qt Quick, Svg, WebSockets and
-# QCoro, whose source packages were not to be had when this was written.
+# Qt's base libraries (Core, Network with Schannel, Gui, Widgets) as Windows DLLs in $WINDOWS/qt. The whole app also
+# needs Qt Quick, Svg, WebSockets and QCoro: their source packages (qt6-declarative, qt6-svg, qt6-websockets, qcoro)
+# are in the archive's index, but their files are not served, so the app is built on Windows (docs/windows.md).
 
 without() { printf -- '-DFEATURE_%s=OFF\n' "$@"; }
 

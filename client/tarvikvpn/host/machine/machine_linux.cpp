@@ -1,6 +1,6 @@
 #include <sys/sysinfo.h>
 
-#include "client/tarvikvpn/host/machine.h"
+#include "client/tarvikvpn/host/machine/machine.h"
 
 namespace tarvikvpn {
 

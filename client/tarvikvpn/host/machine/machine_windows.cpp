@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "client/tarvikvpn/host/machine.h"
+#include "client/tarvikvpn/host/machine/machine.h"
 
 namespace tarvikvpn {
 
