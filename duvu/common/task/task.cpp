@@ -9,14 +9,15 @@ namespace {
 
 struct Together {
   void Returned(size_t index, Result<> result) {
-    if (finish) result = finish(index, std::move(result));
+    if (*finish) result = (*finish)(index, std::move(result));
     if (outcome || (result && until == Until::AllSucceed)) return;
     outcome.emplace(std::move(result));
     group->Cancel();
   }
 
   const Until until;
-  const Finish finish;
+  // The parameter of the frame, rather than a copy beside it.
+  const Finish* finish;
   TaskGroup* group = nullptr;
   std::optional<Result<>> outcome;
 };
@@ -24,7 +25,7 @@ struct Together {
 }  // namespace
 
 Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until, StopToken stop, Finish finish) {
-  Together together{.until = until, .finish = std::move(finish)};
+  Together together{.until = until, .finish = &finish};
   CancelScope scope(co_await CurrentScope{});
   const StopForward forward(stop, scope);
   TaskGroup group(&scope);
@@ -34,6 +35,8 @@ Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until, StopT
     group.Spawn(std::move(tasks[index]),
                 [state = &together, index](Result<> result) { state->Returned(index, std::move(result)); });
   }
+  // The group holds them now: the list would only keep its storage while they run.
+  std::vector<Task<Result<>>>().swap(tasks);
   // The caller's cancellation reaches the tasks through the group, and comes back as their failure.
   while (!group.Empty()) co_await TaskGroup::UntilEmpty(group);
   co_return together.outcome.value_or(Result<>());
