@@ -1,5 +1,7 @@
 #include "duvu/proxy/relay.h"
 
+#include <array>
+
 #include "duvu/common/buf/copy.h"
 #include "duvu/common/task/task.h"
 
@@ -12,20 +14,22 @@ Task<Result<>> ThenTimeout(Task<Result<>> direction, signal::ActivityTimer& time
   co_return {};
 }
 
-Task<Result<>> Transfer(Direction direction, signal::ActivityTimer& timer, Duration timeout) {
-  CO_TRY(
-      Wrap(co_await buf::Copy(direction.From, direction.To, {.UpdateActivity = &timer}), direction.Failure));
-  if (direction.Then == AfterCopy::CloseWriter) direction.To.Close();
-  timer.SetTimeout(timeout);
-  co_return {};
-}
-
 }  // namespace
 
 Task<Result<>> Relay(signal::ActivityTimer& timer, features::policy::Timeout timeouts, Direction request,
                      Direction response) {
-  return task::RunUntilStopped(timer.Expiry(), Transfer(request, timer, timeouts.DownlinkOnly),
-                               Transfer(response, timer, timeouts.UplinkOnly));
+  // What follows a direction's copy runs as the copy returns, so that no frame waits around each copy.
+  auto finish = [&timer, later = std::array{timeouts.DownlinkOnly, timeouts.UplinkOnly},
+                 directions = std::array{request, response}](size_t index, Result<> copied) -> Result<> {
+    const Direction& direction = directions[index];
+    TRY(Wrap(std::move(copied), direction.Failure));
+    if (direction.Then == AfterCopy::CloseWriter) direction.To.Close();
+    timer.SetTimeout(later[index]);
+    return {};
+  };
+  return task::RunUntilStopped(timer.Expiry(), std::move(finish),
+                               buf::Copy(request.From, request.To, {.UpdateActivity = &timer}),
+                               buf::Copy(response.From, response.To, {.UpdateActivity = &timer}));
 }
 
 Task<Result<>> Relay(signal::ActivityTimer& timer, features::policy::Timeout timeouts, Task<Result<>> request,

@@ -28,8 +28,8 @@ struct Direction {
   AfterCopy Then = AfterCopy::LeaveOpen;
 };
 
-// The same for two plain directions. Each is a single coroutine around the copy loop rather than a chain of
-// them, because an idle connection keeps every frame of both directions while it waits.
+// The same for two plain directions. Each is the copy loop alone, and what follows it runs as it returns,
+// because an idle connection keeps every frame of both directions while it waits.
 Task<Result<>> Relay(signal::ActivityTimer& timer, features::policy::Timeout timeouts, Direction request,
                      Direction response);
 

@@ -18,10 +18,13 @@ Task<Result<>> BufferedReader::Fill(size_t count) {
   co_return {};
 }
 
+// With nothing held it is the inner read itself, so that a copy that waits through it holds no frame of ours.
 Task<Result<MultiBuffer>> BufferedReader::ReadMultiBuffer() {
-  if (held_.IsEmpty()) co_return co_await inner_->ReadMultiBuffer();
-  co_return std::move(held_);
+  if (held_.IsEmpty()) return inner_->ReadMultiBuffer();
+  return TakeHeld();
 }
+
+Task<Result<MultiBuffer>> BufferedReader::TakeHeld() { co_return std::move(held_); }
 
 Task<Result<size_t>> BufferedReader::Read(ByteSpan out) {
   CO_TRY(co_await Fill(1));

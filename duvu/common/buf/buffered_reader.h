@@ -50,6 +50,8 @@ class BufferedReader final : public Reader {
   void SwitchTo(Reader& inner) { inner_ = &inner; }
 
  private:
+  Task<Result<MultiBuffer>> TakeHeld();
+
   Reader* inner_;
   MultiBuffer held_;
 };

@@ -25,11 +25,14 @@ class EvpAead final : public Aead {
   }
 
   // Only the nonce and the direction change: the key schedule is kept.
-  void Run(bool encrypt, uint8_t* out, ByteView nonce, ByteView in, ByteView additional) {
+  void Run(bool encrypt, uint8_t* out, ByteView nonce, std::span<const ByteView> in, ByteView additional) {
     Require(EVP_CipherInit_ex2(Native(context_), nullptr, nullptr, nonce.data(), encrypt, nullptr) == 1,
             "the cipher failed");
     detail::Update(context_, nullptr, additional);
-    detail::Update(context_, out, in);
+    for (const ByteView piece : in) {
+      detail::Update(context_, out, piece);
+      out += piece.size();
+    }
   }
 
   bool Finish() {
@@ -38,13 +41,15 @@ class EvpAead final : public Aead {
     return EVP_CipherFinal_ex(Native(context_), &none, &written) == 1;
   }
 
-  void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, ByteView in, ByteView additional) override {
+  void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
+               ByteView additional) override {
     Run(true, out, nonce, in, additional);
     Require(Finish() && EVP_CIPHER_CTX_get_params(Native(context_), TagParameter(tag).data()) == 1,
             "the cipher failed");
   }
 
-  bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, ByteView in, ByteView additional) override {
+  bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
+               ByteView additional) override {
     Run(false, out, nonce, in, additional);
     Require(EVP_CIPHER_CTX_set_params(Native(context_), TagParameter(const_cast<uint8_t*>(tag)).data()) == 1,
             "the cipher failed");
@@ -67,15 +72,27 @@ class XChaCha20Poly1305 final : public Aead {
   size_t NonceSize() const override { return 24; }
 
  private:
-  void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, ByteView in, ByteView additional) override {
-    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(out, tag, nullptr, in.data(), in.size(),
+  // The library takes one piece, so several are gathered into `out` and done there.
+  static ByteView Joined(uint8_t* out, std::span<const ByteView> in) {
+    if (in.size() == 1) return in.front();
+    uint8_t* end = out;
+    for (const ByteView piece : in) end = std::ranges::copy(piece, end).out;
+    return {out, end};
+  }
+
+  void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
+               ByteView additional) override {
+    const ByteView plain = Joined(out, in);
+    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(out, tag, nullptr, plain.data(), plain.size(),
                                                         additional.data(), additional.size(), nullptr,
                                                         nonce.data(), key_.data());
   }
 
-  bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, ByteView in, ByteView additional) override {
-    return crypto_aead_xchacha20poly1305_ietf_decrypt_detached(out, nullptr, in.data(), in.size(), tag,
-                                                               additional.data(), additional.size(),
+  bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
+               ByteView additional) override {
+    const ByteView sealed = Joined(out, in);
+    return crypto_aead_xchacha20poly1305_ietf_decrypt_detached(out, nullptr, sealed.data(), sealed.size(),
+                                                               tag, additional.data(), additional.size(),
                                                                nonce.data(), key_.data()) == 0;
   }
 
@@ -85,21 +102,50 @@ class XChaCha20Poly1305 final : public Aead {
 }  // namespace
 
 ByteSpan Aead::SealTo(ByteSpan out, ByteView nonce, ByteView plaintext, ByteView additional) {
-  Require(nonce.size() == NonceSize() && out.size() >= plaintext.size() + kOverhead,
-          "invalid nonce or output size");
-  Encrypt(out.data(), out.data() + plaintext.size(), nonce, plaintext, additional);
-  return out.first(plaintext.size() + kOverhead);
+  return SealTo(out, nonce, std::span(&plaintext, 1), additional);
 }
 
 Result<ByteSpan> Aead::OpenTo(ByteSpan out, ByteView nonce, ByteView sealed, ByteView additional) {
-  Require(nonce.size() == NonceSize() && out.size() + kOverhead >= sealed.size(),
+  return OpenTo(out, nonce, std::span(&sealed, 1), additional);
+}
+
+ByteSpan Aead::SealTo(ByteSpan out, ByteView nonce, std::span<const ByteView> plaintext,
+                      ByteView additional) {
+  size_t size = 0;
+  for (const ByteView piece : plaintext) size += piece.size();
+  Require(nonce.size() == NonceSize() && out.size() >= size + kOverhead, "invalid nonce or output size");
+  Encrypt(out.data(), out.data() + size, nonce, plaintext, additional);
+  return out.first(size + kOverhead);
+}
+
+Result<ByteSpan> Aead::OpenTo(ByteSpan out, ByteView nonce, std::span<const ByteView> sealed,
+                              ByteView additional) {
+  size_t sealed_size = 0;
+  for (const ByteView piece : sealed) sealed_size += piece.size();
+  Require(nonce.size() == NonceSize() && out.size() + kOverhead >= sealed_size,
           "invalid nonce or output size");
-  if (sealed.size() >= kOverhead) {
-    const size_t size = sealed.size() - kOverhead;
-    if (Decrypt(out.data(), sealed.data() + size, nonce, sealed.first(size), additional))
-      return out.first(size);
+  if (sealed_size < kOverhead) return Error("message authentication failed");
+
+  // The tag is the last bytes, which may lie across the end of more than one piece.
+  const size_t size = sealed_size - kOverhead;
+  std::array<ByteView, kMostPieces> body;
+  std::array<uint8_t, kOverhead> tag;
+  size_t pieces = 0, offset = 0;
+  for (const ByteView piece : sealed) {
+    const size_t end = offset + piece.size();
+    if (offset < size) {
+      Require(pieces < body.size(), "too many pieces");
+      body[pieces++] = piece.first(std::min(end, size) - offset);
+    }
+    if (end > size) {
+      const size_t from = std::max(offset, size);
+      std::ranges::copy(piece.subspan(from - offset), tag.begin() + (from - size));
+    }
+    offset = end;
   }
-  return Error("message authentication failed");
+  if (!Decrypt(out.data(), tag.data(), nonce, std::span(body).first(pieces), additional))
+    return Error("message authentication failed");
+  return out.first(size);
 }
 
 Bytes Aead::Seal(ByteView nonce, ByteView plaintext, ByteView additional) {

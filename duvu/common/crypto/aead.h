@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "duvu/common/bytes/bytes.h"
 #include "duvu/common/errors/errors.h"
@@ -13,6 +14,8 @@ class Aead {
  public:
   // The length of the tag that follows every ciphertext.
   static constexpr size_t kOverhead = 16;
+  // The most pieces that a message to open may lie in.
+  static constexpr size_t kMostPieces = 8;
 
   virtual ~Aead() = default;
 
@@ -23,13 +26,22 @@ class Aead {
   ByteSpan SealTo(ByteSpan out, ByteView nonce, ByteView plaintext, ByteView additional = {});
   Result<ByteSpan> OpenTo(ByteSpan out, ByteView nonce, ByteView sealed, ByteView additional = {});
 
+  // The same for input that lies in pieces, as in the buffers of a stream, taken as one message. `out` must
+  // not overlap the pieces: each is read where it lies, which spares gathering them first.
+  ByteSpan SealTo(ByteSpan out, ByteView nonce, std::span<const ByteView> plaintext,
+                  ByteView additional = {});
+  Result<ByteSpan> OpenTo(ByteSpan out, ByteView nonce, std::span<const ByteView> sealed,
+                          ByteView additional = {});
+
   // The same into new storage, for headers and other one-off messages.
   Bytes Seal(ByteView nonce, ByteView plaintext, ByteView additional = {});
   Result<Bytes> Open(ByteView nonce, ByteView sealed, ByteView additional = {});
 
  private:
-  virtual void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, ByteView in, ByteView additional) = 0;
-  virtual bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, ByteView in,
+  // The pieces of `in` follow one another in `out`.
+  virtual void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
+                       ByteView additional) = 0;
+  virtual bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
                        ByteView additional) = 0;
 };
 

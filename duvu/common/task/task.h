@@ -2,16 +2,23 @@
 #pragma once
 
 #include <concepts>
+#include <functional>
 #include <vector>
 
 #include "duvu/common/async/cancel.h"
 #include "duvu/common/async/task.h"
 
 namespace duvu::task {
+
+// Is given the place of a task in the list and its result as the task returns, and gives the result that
+// counts.
+using Finish = std::function<Result<>(size_t, Result<>)>;
+
 namespace detail {
 
 enum class Until { AllSucceed, OneReturns };
-Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until, StopToken stop = nullptr);
+Task<Result<>> RunTogether(std::vector<Task<Result<>>> tasks, Until until, StopToken stop = nullptr,
+                           Finish finish = nullptr);
 
 template <class... Tasks>
 std::vector<Task<Result<>>> List(Tasks... tasks) {
@@ -37,6 +44,14 @@ Task<Result<>> Run(Tasks... tasks) {
 template <std::same_as<Task<Result<>>>... Tasks>
 Task<Result<>> RunUntilStopped(StopToken stop, Tasks... tasks) {
   return detail::RunTogether(detail::List(std::move(tasks)...), detail::Until::AllSucceed, std::move(stop));
+}
+
+// The same, and what each task has left to do after its work is done by `finish`, as the task returns: a task
+// that waits long keeps every frame it is awaited through, and this spares it one of its own around its work.
+template <std::same_as<Task<Result<>>>... Tasks>
+Task<Result<>> RunUntilStopped(StopToken stop, Finish finish, Tasks... tasks) {
+  return detail::RunTogether(detail::List(std::move(tasks)...), detail::Until::AllSucceed, std::move(stop),
+                             std::move(finish));
 }
 
 // The first task to return cancels the rest and gives the result.

@@ -33,28 +33,29 @@ class Handler final : public Outbound {
     return handler;
   }
 
+  // An idle connection keeps this frame while it waits, so the dial and the rarer kinds of relay have frames
+  // of their own, gone by then or used only when needed.
   Task<Result<>> Process(Context ctx, transport::Link link, Dialer& dialer) override {
     const net::Destination target = addressing_.Override(CO_TRY(BeginOutbound(ctx, "freedom")));
-    const auto dial = [&] { return Dial(ctx, target, dialer); };
-    const net::ConnectionPtr conn = CO_TRY(
-        Wrap(co_await retry::ExponentialBackoff(5, 100ms).On(dial), "failed to open connection to ", target));
-    LogInfo(ctx, "connection opened to ", target, ", local endpoint ", conn->LocalAddr().NetAddr(),
-            ", remote endpoint ", conn->RemoteAddr().NetAddr());
+    const net::ConnectionPtr conn = CO_TRY(co_await Open(ctx, target, dialer));
+    if (target.Network == net::Network::UDP) co_return co_await RelayPackets(ctx, link, *conn, dialer);
+    if (config_.has_fragment()) co_return co_await RelayFragmented(ctx, link, *conn);
 
-    if (target.Network == net::Network::UDP) {
-      const auto packets = std::make_unique<PacketConn>(ctx, *conn, addressing_, dialer.Address());
-      co_return co_await Transfer(link, *packets, *packets);
-    }
-    if (!config_.has_fragment()) co_return co_await Transfer(link, *conn, *conn);
-
-    const Fragment& fragment = config_.fragment();
-    LogDebug(ctx, "FRAGMENT", fragment.packets_from(), fragment.packets_to(), fragment.length_min(),
-             fragment.length_max(), fragment.interval_min(), fragment.interval_max());
-    FragmentWriter writer(fragment, *conn);
-    co_return co_await Transfer(link, *conn, writer);
+    signal::ActivityTimer timer(Timeouts().ConnectionIdle);
+    co_return Wrap(co_await Transfer(timer, link, *conn, *conn), "connection ends");
   }
 
  private:
+  Task<Result<net::ConnectionPtr>> Open(const Context& ctx, const net::Destination& target,
+                                        Dialer& dialer) const {
+    const auto dial = [&] { return Dial(ctx, target, dialer); };
+    net::ConnectionPtr conn = CO_TRY(
+        Wrap(co_await retry::ExponentialBackoff(5, 100ms).On(dial), "failed to open connection to ", target));
+    LogInfo(ctx, "connection opened to ", target, ", local endpoint ", conn->LocalAddr().NetAddr(),
+            ", remote endpoint ", conn->RemoteAddr().NetAddr());
+    co_return conn;
+  }
+
   Task<Result<net::ConnectionPtr>> Dial(const Context& ctx, net::Destination target, Dialer& dialer) const {
     target = CO_TRY(co_await addressing_.Strategy.Apply(ctx, *addressing_.DNS, target, dialer.Address()));
     net::ConnectionPtr conn = CO_TRY(co_await dialer.Dial(ctx, target));
@@ -66,14 +67,31 @@ class Handler final : public Outbound {
     co_return conn;
   }
 
-  Task<Result<>> Transfer(const transport::Link& link, buf::Reader& from_target,
+  Task<Result<>> RelayPackets(const Context& ctx, const transport::Link& link, net::Connection& conn,
+                              Dialer& dialer) const {
+    PacketConn packets(ctx, conn, addressing_, dialer.Address());
+    signal::ActivityTimer timer(Timeouts().ConnectionIdle);
+    co_return Wrap(co_await Transfer(timer, link, packets, packets), "connection ends");
+  }
+
+  Task<Result<>> RelayFragmented(const Context& ctx, const transport::Link& link,
+                                 net::Connection& conn) const {
+    const Fragment& fragment = config_.fragment();
+    LogDebug(ctx, "FRAGMENT", fragment.packets_from(), fragment.packets_to(), fragment.length_min(),
+             fragment.length_max(), fragment.interval_min(), fragment.interval_max());
+    FragmentWriter writer(fragment, conn);
+    signal::ActivityTimer timer(Timeouts().ConnectionIdle);
+    co_return Wrap(co_await Transfer(timer, link, conn, writer), "connection ends");
+  }
+
+  features::policy::Timeout Timeouts() const {
+    return PolicyWithTimeout(*policies_, config_.user_level(), config_.timeout()).Timeouts;
+  }
+
+  Task<Result<>> Transfer(signal::ActivityTimer& timer, const transport::Link& link, buf::Reader& from_target,
                           buf::Writer& to_target) const {
-    const auto timeouts = PolicyWithTimeout(*policies_, config_.user_level(), config_.timeout()).Timeouts;
-    signal::ActivityTimer timer(timeouts.ConnectionIdle);
-    co_return Wrap(
-        co_await Relay(timer, timeouts, {*link.Reader, to_target, "failed to process request"},
-                       {from_target, *link.Writer, "failed to process response", AfterCopy::CloseWriter}),
-        "connection ends");
+    return Relay(timer, Timeouts(), {*link.Reader, to_target, "failed to process request"},
+                 {from_target, *link.Writer, "failed to process response", AfterCopy::CloseWriter});
   }
 
   Config config_;

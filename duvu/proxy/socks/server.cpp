@@ -76,23 +76,34 @@ Task<Result<net::Destination>> Server::Handshake(const Context& ctx, Duration li
   co_return request->Destination();
 }
 
-Task<Result<>> Server::ProcessTCP(Context& ctx, net::Connection& conn, Dispatcher& dispatcher) {
-  const features::policy::Session policy = Policy();
-  buf::BufferedReader in(conn);
+Task<Result<std::optional<transport::Link>>> Server::Open(Context& ctx,
+                                                          const features::policy::Session& policy,
+                                                          buf::BufferedReader& in, net::Connection& conn,
+                                                          Dispatcher& dispatcher) {
   const net::Destination target = CO_TRY(co_await Handshake(ctx, policy.Timeouts.Handshake, in, conn));
-  if (target.Network == net::Network::UDP) co_return co_await HoldAssociation(ctx, in);
+  if (target.Network == net::Network::UDP) {
+    CO_TRY(co_await HoldAssociation(ctx, in));
+    co_return std::nullopt;
+  }
 
   LogInfo(ctx, "TCP Connect request to ", target);
   if (ctx.Inbound->Source.IsValid()) ctx.Access = Accepted(ctx.Inbound->Source, target);
   ctx.BufferPolicy = policy.Buffer.PerConnection;
-  const transport::Link link = CO_TRY(dispatcher.Dispatch(ctx, target));
+  co_return CO_TRY(dispatcher.Dispatch(ctx, target));
+}
+
+Task<Result<>> Server::ProcessTCP(Context& ctx, net::Connection& conn, Dispatcher& dispatcher) {
+  const features::policy::Session policy = Policy();
+  buf::BufferedReader in(conn);
+  const std::optional<transport::Link> link = CO_TRY(co_await Open(ctx, policy, in, conn, dispatcher));
+  if (!link) co_return {};
 
   signal::ActivityTimer timer(policy.Timeouts.ConnectionIdle);
   const Result<> relayed =
       co_await Relay(timer, policy.Timeouts,
-                     {in, *link.Writer, "failed to transport all TCP request", AfterCopy::CloseWriter},
-                     {*link.Reader, conn, "failed to transport all TCP response"});
-  if (!relayed) link.Interrupt();
+                     {in, *link->Writer, "failed to transport all TCP request", AfterCopy::CloseWriter},
+                     {*link->Reader, conn, "failed to transport all TCP response"});
+  if (!relayed) link->Interrupt();
   co_return Wrap(relayed, "connection ends");
 }
 

@@ -22,6 +22,11 @@ class Server final : public Inbound {
   features::policy::Session Policy() const;
   Task<Result<net::Destination>> Handshake(const Context& ctx, Duration limit, buf::BufferedReader& in,
                                            net::Connection& conn) const;
+  // Everything before the relay, in a frame of its own that is gone before the connection settles down to
+  // wait. No link: the request was a UDP association, held until it ended.
+  Task<Result<std::optional<transport::Link>>> Open(Context& ctx, const features::policy::Session& policy,
+                                                    buf::BufferedReader& in, net::Connection& conn,
+                                                    Dispatcher& dispatcher);
   Task<Result<>> ProcessTCP(Context& ctx, net::Connection& conn, Dispatcher& dispatcher);
   Task<Result<>> HoldAssociation(const Context& ctx, buf::Reader& control);
   Task<Result<>> ProcessUDP(Context& ctx, net::Connection& conn, Dispatcher& dispatcher) const;

@@ -60,10 +60,19 @@ bool Receiver::Supports(net::Network network) const {
 void Receiver::Serve(net::ConnectionPtr connection, const net::Destination& gateway) {
   Context ctx = base_;
   ctx.ID = session::NewID();
-  ctx.Inbound = std::make_shared<session::Inbound>(
-      session::Inbound{.Source = connection->RemoteAddr(), .Gateway = gateway, .Tag = tag_});
-  ctx.Outbound = std::make_shared<session::Outbound>();
-  ctx.Content = std::make_shared<session::Content>(session::Content{.SniffingRequest = sniffing_});
+  // The three records live as long as one another, so they take one allocation; each pointer shares it.
+  struct Records {
+    session::Inbound Inbound;
+    session::Outbound Outbound;
+    session::Content Content;
+  };
+  const auto records = std::make_shared<Records>(Records{
+      .Inbound = {.Source = connection->RemoteAddr(), .Gateway = gateway, .Tag = tag_},
+      .Content = {.SniffingRequest = sniffing_},
+  });
+  ctx.Inbound = std::shared_ptr<session::Inbound>(records, &records->Inbound);
+  ctx.Outbound = std::shared_ptr<session::Outbound>(records, &records->Outbound);
+  ctx.Content = std::shared_ptr<session::Content>(records, &records->Content);
 
   // To a protocol that knows no Unix sockets, one is a stream like any other.
   const bool as_tcp = gateway.Network == net::Network::UNIX && !Supports(net::Network::UNIX);

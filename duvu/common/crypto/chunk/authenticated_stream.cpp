@@ -14,6 +14,33 @@ ByteView Peek(const buf::MultiBuffer& data, ByteSpan scratch) {
   return scratch.first(data.Copy(scratch));
 }
 
+// The next `size` bytes, which the data holds, where they lie; none when they lie in too many buffers.
+std::optional<std::span<const ByteView>> Pieces(const buf::MultiBuffer& data, size_t size,
+                                                std::array<ByteView, Aead::kMostPieces>& storage) {
+  size_t count = 0;
+  for (const buf::Buffer& buffer : data) {
+    if (size == 0) break;
+    if (buffer.Len() == 0) continue;
+    if (count == storage.size()) return std::nullopt;
+    storage[count] = buffer.Bytes().first(std::min(size, buffer.Len()));
+    size -= storage[count++].size();
+  }
+  return std::span(storage).first(count);
+}
+
+// Both read what they seal or open where it lies in the buffers, rather than gather it first.
+Result<ByteSpan> OpenFrom(Authenticator& auth, ByteSpan out, const buf::MultiBuffer& sealed) {
+  std::array<ByteView, Aead::kMostPieces> storage;
+  if (const auto pieces = Pieces(sealed, out.size(), storage)) return auth.OpenPieces(out, *pieces);
+  return auth.Open(out, Peek(sealed, out));
+}
+
+Result<ByteSpan> SealFrom(Authenticator& auth, ByteSpan out, const buf::MultiBuffer& plaintext, size_t size) {
+  std::array<ByteView, Aead::kMostPieces> storage;
+  if (const auto pieces = Pieces(plaintext, size, storage)) return auth.SealPieces(out, *pieces);
+  return auth.Seal(out, Peek(plaintext, out.first(size)));
+}
+
 }  // namespace
 
 Task<Result<buf::MultiBuffer>> AuthenticationReader::ReadMultiBuffer() {
@@ -52,12 +79,12 @@ Result<> AuthenticationReader::TakeBody(buf::MultiBuffer& out) {
   if (sealed_size <= buf::kSize) {
     buf::Buffer buffer;
     const ByteSpan room = buffer.Room().first(sealed_size);
-    buffer.Extend(TRY(format_.auth->Open(room, Peek(held, room))).size());
+    buffer.Extend(TRY(OpenFrom(*format_.auth, room, held)).size());
     out.Append(std::move(buffer));
   } else {
     const bytespool::Block block(sealed_size);
     const ByteSpan room = block.Span().first(sealed_size);
-    const ByteView plaintext = TRY(format_.auth->Open(room, Peek(held, room)));
+    const ByteView plaintext = TRY(OpenFrom(*format_.auth, room, held));
     if (format_.transfer_type == protocol::TransferType::Stream) {
       out.MergeBytes(plaintext);
     } else if (plaintext.size() <= buf::kSize) {
@@ -114,7 +141,7 @@ Result<buf::Buffer> AuthenticationWriter::SealChunk(buf::MultiBuffer& source, si
   format_.size_parser->Encode(static_cast<uint16_t>(sealed_size + padding),
                               chunk.Extend(format_.size_parser->SizeBytes()));
   const ByteSpan sealed = chunk.Extend(sealed_size);
-  TRY(format_.auth->Seal(sealed, Peek(source, sealed.first(size))));
+  TRY(SealFrom(*format_.auth, sealed, source, size));
   source.Advance(size);
   FillRandom(chunk.Extend(padding));
   return chunk;

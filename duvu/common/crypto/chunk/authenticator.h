@@ -25,6 +25,10 @@ class Authenticator {
   // Both give the part of `out` that they filled; `out` may start where the input does.
   virtual Result<ByteSpan> Seal(ByteSpan out, ByteView plaintext) = 0;
   virtual Result<ByteSpan> Open(ByteSpan out, ByteView sealed) = 0;
+  // The same for input in at most Aead::kMostPieces pieces, which `out` must not overlap. Unless overridden
+  // they are gathered into `out` first.
+  virtual Result<ByteSpan> SealPieces(ByteSpan out, std::span<const ByteView> plaintext);
+  virtual Result<ByteSpan> OpenPieces(ByteSpan out, std::span<const ByteView> sealed);
 };
 
 // Every call uses up one nonce, also when it fails.
@@ -37,6 +41,8 @@ class AEADAuthenticator final : public Authenticator {
   size_t Overhead() const override { return Aead::kOverhead; }
   Result<ByteSpan> Seal(ByteSpan out, ByteView plaintext) override;
   Result<ByteSpan> Open(ByteSpan out, ByteView sealed) override;
+  Result<ByteSpan> SealPieces(ByteSpan out, std::span<const ByteView> plaintext) override;
+  Result<ByteSpan> OpenPieces(ByteSpan out, std::span<const ByteView> sealed) override;
 
  private:
   Result<ByteView> NextNonce();

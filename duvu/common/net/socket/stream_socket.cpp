@@ -6,7 +6,7 @@
 namespace duvu::net {
 namespace {
 
-constexpr size_t kMostReadBuffers = 8;
+constexpr size_t kMostReadBuffers = 32;
 constexpr size_t kMostWriteBuffers = 64;
 
 size_t ReadBufferLimit() {

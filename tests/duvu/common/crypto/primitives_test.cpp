@@ -86,6 +86,28 @@ TEST(Aead, SealsOpensInPlaceAndSurvivesForgeries) {
   }
 }
 
+// As a stream's buffers hold them: cut anywhere, even inside the tag, the pieces make the same message.
+TEST(Aead, SealsAndOpensMessagesInPieces) {
+  const std::unique_ptr<Aead> aeads[] = {NewAesGcm(Pattern(16)), NewChaCha20Poly1305(Pattern(32)),
+                                         NewXChaCha20Poly1305(Pattern(32))};
+  const auto cut = [](ByteView whole, size_t first, size_t second) {
+    first = std::min(first, whole.size()), second = std::min(second, whole.size());
+    return std::array{whole.first(first), whole.subspan(first, second - first), whole.subspan(second)};
+  };
+  for (const auto& aead : aeads) {
+    const Bytes nonce = Pattern(aead->NonceSize()), plain = Pattern(100);
+    const Bytes sealed = aead->Seal(nonce, plain, Pattern(3));
+    for (const auto& [first, second] : {std::pair{0, 50}, {30, 100}, {99, 110}, {100, 116}}) {
+      Bytes out(sealed.size());
+      EXPECT_EQ(EncodeHex(aead->SealTo(out, nonce, cut(plain, first, second), Pattern(3))),
+                EncodeHex(sealed));
+      EXPECT_EQ(EncodeHex(aead->OpenTo(out, nonce, cut(sealed, first, second), Pattern(3)).value()),
+                EncodeHex(plain));
+      EXPECT_FALSE(aead->OpenTo(out, nonce, cut(sealed, first, second)));
+    }
+  }
+}
+
 TEST(X25519, AgreesAndRefusesLowOrderKeys) {
   X25519Key alice;
   std::ranges::copy(Hex("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a"), alice.begin());

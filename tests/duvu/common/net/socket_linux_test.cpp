@@ -51,9 +51,9 @@ CO_TEST_F(UnixPair, ReadsIntoAsManyBuffersAsTheReadBeforeFilled) {
   // Grows while every buffer fills, and falls back to what a short read filled.
   EXPECT_THAT(CO_VALUE_OF(co_await CountsOfReads(7 * buf::kSize + 100)), ElementsAre(1, 2, 4, 1));
   EXPECT_THAT(CO_VALUE_OF(co_await CountsOfReads(20000)), ElementsAre(1, 2));
-  // Never beyond eight.
   EXPECT_THAT(CO_VALUE_OF(co_await CountsOfReads(12 * buf::kSize)), ElementsAre(4, 8));
-  EXPECT_THAT(CO_VALUE_OF(co_await CountsOfReads(8 * buf::kSize + 1)), ElementsAre(8, 1));
+  // Up to thirty-two, more than a pair of local sockets holds at once, so the bound itself is not shown here.
+  EXPECT_THAT(CO_VALUE_OF(co_await CountsOfReads(16 * buf::kSize + 1)), ElementsAre(16, 1));
   client->Close();
   EXPECT_EQ((co_await server->ReadMultiBuffer()).error(), ErrEOF);
 }
