@@ -23,10 +23,26 @@ QString localTime(qint64 ms, const char* pattern) {
 
 QString stepTime(qint64 ms) { return localTime(ms, "yyyy-MM-dd HH:mm:ss zzz"); }
 
-QVariantMap box(const QString& caption, bool ticked) { return {{"caption", caption}, {"ticked", ticked}}; }
+QVariantMap box(const QString& caption, bool ticked) {
+  return {{"id", caption}, {"caption", caption}, {"ticked", ticked}};
+}
 
-QVariantMap row(const QString& label, const QVariantList& boxes) {
-  return {{"label", label}, {"boxes", boxes}};
+struct BoxRow {
+  QString label;
+  QList<QVariantMap> boxes;
+};
+
+std::array<BoxRow, 4> boxRows(const DebugAppFunctionModel& account) {
+  const QString& role = account.accountRole;
+  return {{
+      {"memberLevel",
+       {box("guest", account.memberLevel == 0), box("free", account.memberLevel == 0),
+        box("admin", account.memberLevel == 9999)}},
+      {"accountRole",
+       {box("guest", role == "guest"), box("free", role == "free"), box("admin", role == "admin")}},
+      {"应用分离:", {box("显示", account.splitShow), box("可用", account.splitAvailable)}},
+      {"升级信息", {box("有", account.upgradeInfo)}},
+  }};
 }
 
 }  // namespace
@@ -105,21 +121,25 @@ void DebugAppView::openLogs() {
 DebugFunctionView::DebugFunctionView(const ScreenContext& context)
     : Screen(context, "screens/debug/DebugFunctionView.qml") {
   watch({&blocs().debug});
+  connect(this, &Screen::changed, listening(), [this] { refill(); });
+  refill();
 }
 
 bool DebugFunctionView::enabled() const { return blocs().debug.state().enableFunctionDebugging; }
 
-QVariantList DebugFunctionView::rows() const {
-  const DebugAppFunctionModel& account = blocs().debug.state().debugAppFunctionModel;
-  const QString& role = account.accountRole;
-  return {
-      row("memberLevel", {box("guest", account.memberLevel == 0), box("free", account.memberLevel == 0),
-                          box("admin", account.memberLevel == 9999)}),
-      row("accountRole",
-          {box("guest", role == "guest"), box("free", role == "free"), box("admin", role == "admin")}),
-      row("应用分离:", {box("显示", account.splitShow), box("可用", account.splitAvailable)}),
-      row("升级信息", {box("有", account.upgradeInfo)}),
-  };
+QVariantList DebugFunctionView::rows() {
+  QVariantList rows;
+  const auto labels = boxRows({});
+  for (size_t index = 0; index < labels.size(); ++index) {
+    rows.append(QVariantMap{{"label", labels[index].label},
+                            {"boxes", QVariant::fromValue<QObject*>(&boxes_[index])}});
+  }
+  return rows;
+}
+
+void DebugFunctionView::refill() {
+  const auto rows = boxRows(blocs().debug.state().debugAppFunctionModel);
+  for (size_t index = 0; index < rows.size(); ++index) boxes_[index].setRows(rows[index].boxes);
 }
 
 void DebugFunctionView::toggleEnabled() { blocs().debug.updateDebugEnable(!enabled()); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QVariantList>
+#include <array>
 
 #include "client/tarvikvpn/routes/screen.h"
 #include "client/tarvikvpn/widget/rows_model.h"
@@ -60,17 +61,23 @@ class DebugAppView : public Screen {
 class DebugFunctionView : public Screen {
   Q_OBJECT
   Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
-  // Rows of {label, boxes: [{caption, ticked}]}.
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // Rows of {label, boxes}, where boxes is an item model of {id, caption, ticked}. The rows and their boxes
+  // are fixed; only the ticks follow the debug state, in place, so that a box keeps the keyboard focus.
+  Q_PROPERTY(QVariantList rows READ rows CONSTANT)
 
  public:
   explicit DebugFunctionView(const ScreenContext& context);
 
   bool enabled() const;
-  QVariantList rows() const;
+  QVariantList rows();
 
   Q_INVOKABLE void toggleEnabled();
   Q_INVOKABLE void setBox(const QString& row, const QString& caption, bool ticked);
+
+ private:
+  void refill();
+
+  std::array<RowsModel, 4> boxes_;
 };
 
 // What the stored connection prints say about each group's nodes, and the prints themselves, newest first.

@@ -332,6 +332,7 @@ constexpr Scene kScenes[] = {
        s.ui.click("row_app");
        s.ui.click("functions");
        s.ui.click("toggle");
+       s.ui.press(Qt::Key_Tab);
      }},
     {"failed", [](Stage& s) { s.open({"/failed"}); }},
     {"denied", [](Stage& s) { s.open({"/denied"}); }},

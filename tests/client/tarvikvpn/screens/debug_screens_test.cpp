@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QDateTime>
 
 #include "client/tarvikvpn/screens/debug/print_summary.h"
@@ -142,6 +143,40 @@ TEST_F(DebugViewsTest, TheAdButtonsAskThePlugInAboutTheirOwnKindAndTurnTheirOwnI
   EXPECT_EQ(ads.loaded, QStringList{"s"});
   EXPECT_EQ(blocs.debug.state().adModel,
             (DebugAdModel{false, "i", DebugAdLoadState::loading, true, "i", DebugAdLoadState::loading}));
+}
+
+TEST_F(DebugViewsTest, TheBoxesShowTheOverrideAsItIsAndKeepTheFocusWhileItChanges) {
+  ui.click("row_app");
+  ui.click("functions");
+  // Level 0 ticks both of these; unticking either leaves the level as it is, and so the box as well.
+  for (const char* box : {"memberLevel_guest", "memberLevel_free"}) {
+    ui.click(box);
+    EXPECT_TRUE(ui.property(box, "checked").toBool()) << box;
+  }
+  EXPECT_EQ(blocs.debug.state().debugAppFunctionModel, DebugAppFunctionModel{});
+
+  QQuickItem* free = ui.find("accountRole_free");
+  ui.click("accountRole_guest");
+  ui.press(Qt::Key_Tab);
+  ASSERT_TRUE(free->hasActiveFocus());
+  for (const char* role : {"free", ""}) {
+    ui.press(Qt::Key_Space);
+    EXPECT_EQ(blocs.debug.state().debugAppFunctionModel.accountRole, role);
+    EXPECT_EQ(ui.find("accountRole_free"), free);
+    EXPECT_TRUE(free->hasActiveFocus());
+    EXPECT_EQ(free->property("checked").toBool(), *role != 0);
+    EXPECT_FALSE(ui.property("accountRole_guest", "checked").toBool());
+  }
+
+  QStringList names;
+  for (const char* box :
+       {"memberLevel_guest", "memberLevel_free", "memberLevel_admin", "accountRole_guest", "accountRole_free",
+        "accountRole_admin", "应用分离:_显示", "应用分离:_可用", "升级信息_有"}) {
+    names += QAccessible::queryAccessibleInterface(ui.find(box))->text(QAccessible::Name);
+  }
+  EXPECT_EQ(names, (QStringList{"memberLevel guest", "memberLevel free", "memberLevel admin",
+                                "accountRole guest", "accountRole free", "accountRole admin",
+                                "应用分离: 显示", "应用分离: 可用", "升级信息 有"}));
 }
 
 TEST_F(DebugViewsTest, TheAppLogLinesComeNewestFirstNarrowToTheSearchAndFlip) {
