@@ -109,8 +109,24 @@ QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QLi
 }
 
 QString localPingTime(const std::optional<QString>& text) {
-  const QDateTime time = text ? QDateTime::fromString(*text, Qt::ISODateWithMs) : QDateTime();
-  return time.isValid() ? time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss.zzz") : QString("null");
+  if (!text) return "null";
+  // The engine writes up to nine digits of a second. Qt would keep three and round the rest, which can carry
+  // into the next second; so the digits are cut to microseconds here, and those shown when there are any.
+  QString whole = *text;
+  qint64 micros = 0;
+  if (constexpr qsizetype kPoint = 19; whole.size() > kPoint && whole[kPoint] == '.') {
+    qsizetype end = kPoint + 1;
+    while (end < whole.size() && whole[end] >= '0' && whole[end] <= '9') ++end;
+    const QString digits = whole.mid(kPoint + 1, end - kPoint - 1);
+    if (digits.isEmpty()) return "null";
+    micros = digits.left(6).leftJustified(6, '0').toLongLong();
+    whole.remove(kPoint, end - kPoint);
+  }
+  const QDateTime time = QDateTime::fromString(whole, Qt::ISODate);
+  if (!time.isValid()) return "null";
+  QString shown = time.addMSecs(micros / 1000).toLocalTime().toString("yyyy-MM-dd HH:mm:ss.zzz");
+  if (micros % 1000 != 0) shown += QString::number(micros % 1000).rightJustified(3, '0');
+  return shown;
 }
 
 QString indentedJson(const QString& text) {

@@ -24,8 +24,8 @@ struct GroupTally {
 // Prints that are no connection record are left out. Groups of the same name share one entry.
 QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QList<api::Group>& groups);
 
-// The engine's time of a group's last ping in local time, or "null". A time that names its zone is converted
-// once; one without a zone is local already.
+// The engine's time of a group's last ping in local time, to the millisecond and to the microsecond when it
+// has any, or "null". A time that names its zone is converted once; one without a zone is local already.
 QString localPingTime(const std::optional<QString>& text);
 
 // JSON text laid out over indented lines, in its own key order, or the text as it is when it is no JSON.

@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QDateTime>
+#include <ctime>
 
 #include "client/tarvikvpn/screens/debug/print_summary.h"
 #include "tests/client/tarvikvpn/ui/screen_test.h"
@@ -36,12 +37,40 @@ TEST(PrintSummary, CountsEachNodeOncePerGroupNameAndLeavesOutWhatIsNoConnection)
   EXPECT_TRUE(summarisePrints(prints, {}).size() == 1);
 }
 
+// Sets the process's local zone while it lives.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) : before_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~LocalZone() {
+    had_ ? qputenv("TZ", before_) : qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  QByteArray before_;
+  bool had_;
+};
+
 TEST(PrintSummary, APingTimeIsShownInLocalTimeOnceAndWithoutAZoneMark) {
-  const QDateTime utc(QDate(2025, 3, 1), QTime(9, 30, 5, 120), Qt::UTC);
-  EXPECT_EQ(localPingTime("2025-03-01T09:30:05.120Z"), utc.toLocalTime().toString("yyyy-MM-dd HH:mm:ss.zzz"));
-  EXPECT_EQ(localPingTime("2025-03-01T09:30:05.120"), "2025-03-01 09:30:05.120");
-  EXPECT_EQ(localPingTime("yesterday"), "null");
-  EXPECT_EQ(localPingTime(std::nullopt), "null");
+  const LocalZone zone("XYZ-3:30");
+  const std::pair<std::optional<QString>, QString> cases[] = {
+      {"2025-03-01T09:30:05.120Z", "2025-03-01 13:00:05.120"},
+      {"2025-03-01T09:30:05Z", "2025-03-01 13:00:05.000"},
+      {"2025-03-01T09:30:05.5+01:00", "2025-03-01 12:00:05.500"},
+      {"2025-03-01T09:30:05.123456789-02:30", "2025-03-01 15:30:05.123456"},
+      {"2025-03-01T09:30:05.9999999Z", "2025-03-01 13:00:05.999999"},
+      {"2025-12-31T22:00:00.000001+00:00", "2026-01-01 01:30:00.000001"},
+      {"2025-03-01T09:30:05.120", "2025-03-01 09:30:05.120"},
+      {"0001-01-01T00:00:00Z", "0001-01-01 03:30:00.000"},
+      {"2025-03-01T09:30:05.Z", "null"},
+      {"yesterday", "null"},
+      {std::nullopt, "null"},
+  };
+  for (const auto& [text, shown] : cases)
+    EXPECT_EQ(localPingTime(text), shown) << text.value_or("none").toStdString();
 }
 
 class DebugScreensTest : public ScreenTest {
