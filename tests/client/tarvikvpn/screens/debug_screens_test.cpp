@@ -1,5 +1,7 @@
 #include <QAccessible>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <ctime>
 
 #include "client/tarvikvpn/screens/debug/print_summary.h"
@@ -206,6 +208,25 @@ TEST_F(DebugViewsTest, TheBoxesShowTheOverrideAsItIsAndKeepTheFocusWhileItChange
   EXPECT_EQ(names, (QStringList{"memberLevel guest", "memberLevel free", "memberLevel admin",
                                 "accountRole guest", "accountRole free", "accountRole admin",
                                 "应用分离: 显示", "应用分离: 可用", "升级信息 有"}));
+}
+
+TEST_F(DebugViewsTest, TheCoreLogIsReadOnlyWhenTheIconIsTappedAndWholeEachTime) {
+  QFile log(app.root().repositories.vpn.getLogFilePath());
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write("engine up\n");
+  log.flush();
+  ui.click("row_ostrellogs");
+  EXPECT_EQ(ui.text("body"), "");
+  ui.click("read");
+  ui.waitForText("body", "engine up\n");
+  log.write("tunnel up\n");
+  log.close();
+  ui.click("read");
+  ui.waitForText("body", "engine up\ntunnel up\n");
+  ASSERT_TRUE(log.remove());
+  ui.click("read");
+  ui.waitForText("body", "");
 }
 
 TEST_F(DebugViewsTest, TheAppLogLinesComeNewestFirstNarrowToTheSearchAndFlip) {
