@@ -90,7 +90,14 @@ TEST_F(DebugScreensTest, TheTapSeriesOpensTheViewsOverTheRecordsOfARealConnect) 
   ui->click("row_vpnLog");
   ui->waitFor("group0/node0");
   EXPECT_TRUE(ui->text("group0/node0/label").endsWith("(100.00%)"));
+  // Nothing in the app measures memory, so start has nothing to start; stop ends a poll all the same.
+  force(blocs().debug, [](DebugState& debug) {
+    debug.vpnMemory = 5 << 20;
+    debug.vpnMemoryRunning = true;
+  });
+  const DebugState polling = blocs().debug.state();
   ui->click("memoryStart");
+  EXPECT_EQ(blocs().debug.state(), polling);
   ui->click("memoryStop");
   EXPECT_FALSE(blocs().debug.state().vpnMemoryRunning);
   EXPECT_EQ(blocs().debug.state().vpnMemory, 0);
