@@ -172,6 +172,7 @@ DebugPrintsView::DebugPrintsView(const ScreenContext& context)
 void DebugPrintsView::summarise() {
   const QList<DebugVlogModel>& prints = blocs().debug.state().vPrints;
   QList<QVariantMap> groups;
+  // Two entries may have the same title, but an entry keeps its place as prints come.
   for (const GroupTally& group : summarisePrints(prints, blocs().locations.state().groups)) {
     QVariantList nodes;
     for (const NodeTally& node : group.nodes) {
@@ -183,7 +184,7 @@ void DebugPrintsView::summarise() {
                       {"others", node.attempts - node.successes},
                       {"tint", tint}});
     }
-    groups.append({{"id", group.title}, {"title", group.title}, {"nodes", nodes}});
+    groups.append({{"id", groups.size()}, {"title", group.title}, {"nodes", nodes}});
   }
   groups_.setRows(groups);
 

@@ -12,25 +12,28 @@
 namespace tarvikvpn {
 namespace {
 
-constexpr char kStartIdSeparator[] = "#@#";
-
 struct Attempt {
   QString id;
   bool success = false;
 };
 
 struct Record {
-  QString group;
+  std::optional<QString> group;  // The name of its group, when that is known.
   QList<Attempt> attempts;
 };
 
+// Only a connection record counts. One without a readable connect result still does, with no group and no
+// attempts.
 std::optional<Record> recordOf(const DebugVlogModel& print, const QList<api::Group>& groups) {
-  const auto stat = readJsonText<ProxyConnectorStat>(print.data);
-  if (!stat || !stat->connectResultModel) return std::nullopt;
-  const auto result = readJson<ConnectResultModel>(*stat->connectResultModel);
-  if (!result) return std::nullopt;
+  const auto map = parseJson(print.data);
+  if (!map || !map->is_object()) return std::nullopt;
+  const auto stat = ProxyConnectorStat::fromMap(map->get_object());
+  if (!stat) return std::nullopt;
   Record record;
-  const QString groupId = result->startId.value_or("").section(kStartIdSeparator, 0, 0);
+  if (!stat->connectResultModel) return record;
+  const auto result = readJson<ConnectResultModel>(*stat->connectResultModel);
+  if (!result) return record;
+  const QString groupId = result->startId.value_or("").section(ConnectResultModel::kStartIdSeparator, 0, 0);
   for (const api::Group& group : groups) {
     if (!groupId.isEmpty() && group.id == groupId) {
       record.group = group.name;
@@ -87,18 +90,21 @@ void indent(const json::value& value, int depth, QString& out) {
 
 QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QList<api::Group>& groups) {
   QList<GroupTally> summary;
+  // Per entry: the group name that it gathers, none for the records without a group, and its attempts.
+  QList<std::optional<QString>> names;
   QList<int> totals;
   for (const DebugVlogModel& print : prints) {
     const auto record = recordOf(print, groups);
     if (!record) continue;
-    auto entry = std::ranges::find(summary, record->group, &GroupTally::title);
-    if (entry == summary.end()) {
-      summary.append({.title = record->group});
+    qsizetype entry = names.indexOf(record->group);
+    if (entry < 0) {
+      entry = summary.size();
+      summary.append({.title = record->group.value_or("")});
+      names.append(record->group);
       totals.append(0);
-      entry = summary.end() - 1;
     }
-    for (const Attempt& attempt : record->attempts) tally(entry->nodes, attempt);
-    totals[entry - summary.begin()] += int(record->attempts.size());
+    for (const Attempt& attempt : record->attempts) tally(summary[entry].nodes, attempt);
+    totals[entry] += int(record->attempts.size());
   }
   for (qsizetype index = 0; index < summary.size(); ++index) {
     for (NodeTally& node : summary[index].nodes) {

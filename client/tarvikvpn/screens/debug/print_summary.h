@@ -21,7 +21,8 @@ struct GroupTally {
   bool operator==(const GroupTally&) const = default;
 };
 
-// Prints that are no connection record are left out. Groups of the same name share one entry.
+// Prints that are no connection record are left out. Groups of the same name share one entry; the records
+// whose group is not known share another, which a group with an empty name does not join.
 QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QList<api::Group>& groups);
 
 // The engine's time of a group's last ping in local time, to the millisecond and to the microsecond when it

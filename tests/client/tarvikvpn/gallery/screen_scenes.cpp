@@ -226,7 +226,8 @@ constexpr Scene kScenes[] = {
     {"debug_prints",
      [](Stage& s) {
        force(s.blocs.debug, [](DebugState& debug) {
-         const QString record = R"({"connectResultModel":{"startId":"%1#@#1","nodes":[%2]}})";
+         const QString record = R"({"username":"dana@example.org","fingerprint":{},"ipCountryCode":"DE",)"
+                                R"("connectResultModel":{"startId":"%1#@#1","nodes":[%2]}})";
          debug.vPrints = {
              {record.arg("frankfurt", R"({"id":"de-1","success":true},{"id":"de-2"})"), 1'767'000'000'000},
              {record.arg("frankfurt", R"({"id":"de-1","success":true},{"id":"de-1"})"), 1'767'000'060'000},

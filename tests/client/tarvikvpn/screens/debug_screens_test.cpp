@@ -11,32 +11,43 @@
 namespace tarvikvpn::testing {
 namespace {
 
+// A connection record, with what else it holds after the fields that every one has.
+DebugVlogModel record(const QString& more) {
+  return {R"({"username":"ada","fingerprint":{},"ipCountryCode":"DE")" + more + '}', 1};
+}
+
 DebugVlogModel print(const QString& startId, const QString& nodes) {
-  return {QString(R"({"username":"ada","fingerprint":{},"ipCountryCode":"DE",)"
-                  R"("connectResultModel":{"startId":"%1","nodes":[%2]}})")
-              .arg(startId, nodes),
-          1};
+  return record(QString(R"(,"connectResultModel":{"startId":"%1","nodes":[%2]})").arg(startId, nodes));
 }
 
 TEST(PrintSummary, CountsEachNodeOncePerGroupNameAndLeavesOutWhatIsNoConnection) {
-  const QList<api::Group> groups{
-      {.id = "a", .name = "Berlin"}, {.id = "b", .name = "Berlin"}, {.id = "c", .name = "Tokyo"}};
+  const QList<api::Group> groups{{.id = "a", .name = "Berlin"},
+                                 {.id = "b", .name = "Berlin"},
+                                 {.id = "c", .name = "Tokyo"},
+                                 {.id = "e", .name = ""}};
   const QList<DebugVlogModel> prints{
       print("c#@#1", R"({"id":"t1","success":true})"),
       print("a#@#2", R"({"id":"n1","success":true},{"id":"n2"})"),
       {"not a record", 3},
       {R"({"uploads":[]})", 4},
-      print("gone#@#5", R"({"id":"x","success":false})"),
-      print("b#@#6", R"({"id":"n1","success":false},{"id":"n1","success":true})"),
+      {R"({"fingerprint":{},"ipCountryCode":"DE","connectResultModel":{"startId":"c#@#5","nodes":[{"id":"t9"}]}})",
+       5},
+      print("gone#@#6", R"({"id":"x","success":false})"),
+      record(""),
+      print("b#@#7", R"({"id":"n1","success":false},{"id":"n1","success":true})"),
       print("", R"({"id":"y"})"),
+      print("e#@#8", R"({"id":"z","success":true})"),
+      record(R"(,"connectResultModel":{"startId":"c#@#9"})"),
   };
   const QList<GroupTally> expected{
       {"Tokyo", {{"t1", 1, 1, "100.00%"}}},
       {"Berlin", {{"n1", 3, 2, "75.00%"}, {"n2", 1, 0, "25.00%"}}},
       {"", {{"x", 1, 0, "50.00%"}, {"y", 1, 0, "50.00%"}}},
+      {"", {{"z", 1, 1, "100.00%"}}},
   };
   EXPECT_EQ(summarisePrints(prints, groups), expected);
-  EXPECT_TRUE(summarisePrints(prints, {}).size() == 1);
+  EXPECT_EQ(summarisePrints(prints, {}).size(), 1);
+  EXPECT_EQ(summarisePrints({record("")}, groups), QList<GroupTally>{{""}});
 }
 
 // Sets the process's local zone while it lives.
@@ -285,7 +296,7 @@ TEST_F(DebugViewsTest, TheListsFollowTheirRecordsAndKeepTheRowsTheyHave) {
 }
 
 TEST_F(DebugViewsTest, TheNodeColoursAreDrawnAgainOnlyWhenThePrintsChange) {
-  const QString record = R"({"connectResultModel":{"startId":"frankfurt#@#1","nodes":[{"id":"de-1"}]}})";
+  const QString record = print("frankfurt#@#1", R"({"id":"de-1"})").data;
   force(blocs.debug, [&](DebugState& debug) { debug.vPrints = {{record, 1}}; });
   ui.click("row_vpnLog");
   const QVariant tint = ui.property("group0/node0/tile", "color");
