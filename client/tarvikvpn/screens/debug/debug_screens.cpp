@@ -54,22 +54,24 @@ void DebugScreen::open(const QString& row) {
   if (row == "app") navigator().pushPage<DebugAppView>();
   if (row == "vpnLog") navigator().pushPage<DebugPrintsView>();
   if (row == "logs") navigator().pushPage<DebugLogsView>();
-  if (row == "ostrellogs") navigator().pushPage<DebugTextView>("ostrellogs", "", true);
+  if (row == "ostrellogs") navigator().pushPage<DebugCoreLogView>();
   if (row == "api") navigator().pushPage<DebugApiView>();
   if (row == "ad") navigator().pushPage<DebugAdView>();
 }
 
-DebugTextView::DebugTextView(const ScreenContext& context, QString title, QString text, bool readsCoreLog)
-    : Screen(context, "screens/debug/DebugTextView.qml"),
-      title_(std::move(title)),
-      text_(std::move(text)),
-      readsCoreLog_(readsCoreLog) {}
+DebugCoreLogView::DebugCoreLogView(const ScreenContext& context)
+    : Screen(context, "screens/debug/DebugCoreLogView.qml") {}
 
-void DebugTextView::readFile() {
+void DebugCoreLogView::readFile() {
   const QString path = root().repositories.vpn.getLogFilePath();
   if (path.isEmpty()) return;
   text_ = UtilFile::readFileContent(path).value_or("");
   Q_EMIT changed();
+}
+
+DebugJsonView::DebugJsonView(const ScreenContext& context, QString title, const QString& json)
+    : Screen(context, "screens/debug/DebugJsonView.qml"), title_(std::move(title)) {
+  tree_.setText(json);
 }
 
 DebugAppView::DebugAppView(const ScreenContext& context) : Screen(context, "screens/debug/DebugAppView.qml") {
@@ -77,9 +79,9 @@ DebugAppView::DebugAppView(const ScreenContext& context) : Screen(context, "scre
   const VpnState& vpn = blocs().vpn.state();
   const MyAppState& app = blocs().app.state();
   const IdsModel& ids = app.idsModel;
-  const DebugAppStatusModel& steps = blocs().debug.state().appStatusModel;
+  const DebugAppStatusModel& times = blocs().debug.state().appStatusModel;
   const auto apis = preferences().appApis();
-  rows_ = {
+  identity_ = {
       "offline count: " + QString::number(vpn.offlineCount),
       "local offline count: " + QString::number(vpn.localOfflineCount),
       "appApis: " + (apis ? '[' + apis->join(", ") + ']' : QString("null")),
@@ -91,16 +93,18 @@ DebugAppView::DebugAppView(const ScreenContext& context) : Screen(context, "scre
       "android-gsfID: " + ids.gsfID,
       "android-mediaID: " + ids.mediaID,
       "android-androidID: " + ids.androidID,
-      indentedJson(app.deviceInfoJson.value_or("{}")),
-      "启动时间: " + stepTime(steps.startTime),
-      "读取设备信息时间: " + stepTime(steps.deviceInfoTime),
-      "vpn初始化时间: " + stepTime(steps.vpnInitTime),
-      "app初始化时间: " + stepTime(steps.appInitTime),
-      "开始打火任务时间: " + stepTime(steps.ignitionStartTime),
-      "结束打火任务时间: " + stepTime(steps.ignitionEndTime),
-      "进入主页时间: " + stepTime(steps.homeTime),
-      "开始刷新时间: " + stepTime(steps.refreshStartTime),
-      "结束刷新时间: " + stepTime(steps.refreshEndTime),
+  };
+  deviceInfo_.setText(app.deviceInfoJson.value_or("{}"));
+  steps_ = {
+      "启动时间: " + stepTime(times.startTime),
+      "读取设备信息时间: " + stepTime(times.deviceInfoTime),
+      "vpn初始化时间: " + stepTime(times.vpnInitTime),
+      "app初始化时间: " + stepTime(times.appInitTime),
+      "开始打火任务时间: " + stepTime(times.ignitionStartTime),
+      "结束打火任务时间: " + stepTime(times.ignitionEndTime),
+      "进入主页时间: " + stepTime(times.homeTime),
+      "开始刷新时间: " + stepTime(times.refreshStartTime),
+      "结束刷新时间: " + stepTime(times.refreshEndTime),
   };
 }
 
@@ -199,7 +203,7 @@ void DebugPrintsView::summarise() {
 void DebugPrintsView::open(int id) {
   const auto& prints = blocs().debug.state().vPrints;
   if (!isTop() || id < 0 || id >= prints.size()) return;
-  navigator().pushPage<DebugTextView>("", indentedJson(prints[id].data));
+  navigator().pushPage<DebugJsonView>("", prints[id].data);
 }
 
 void DebugPrintsView::clear() { blocs().debug.clearVPrints(); }

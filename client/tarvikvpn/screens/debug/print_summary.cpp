@@ -2,8 +2,6 @@
 
 #include <QDateTime>
 
-#include <boost/json/serialize.hpp>
-
 #include "client/common/json.h"
 #include "client/common/model_codec.h"
 #include "client/tarvikvpn/models/connect_result.h"
@@ -56,36 +54,6 @@ void tally(QList<NodeTally>& nodes, const Attempt& attempt) {
   nodes.append({.id = attempt.id, .attempts = 1, .successes = attempt.success});
 }
 
-void indent(const json::value& value, int depth, QString& out) {
-  const QString inner(2 * (depth + 1), ' ');
-  const QString outer(2 * depth, ' ');
-  if (value.is_object()) {
-    if (value.get_object().empty()) return void(out += "{}");
-    out += "{\n";
-    bool first = true;
-    for (const auto& [key, member] : value.get_object()) {
-      if (!first) out += ",\n";
-      first = false;
-      out += inner + QString::fromStdString(json::serialize(json::value(key))) + ": ";
-      indent(member, depth + 1, out);
-    }
-    out += '\n' + outer + '}';
-  } else if (value.is_array()) {
-    if (value.get_array().empty()) return void(out += "[]");
-    out += "[\n";
-    bool first = true;
-    for (const json::value& item : value.get_array()) {
-      if (!first) out += ",\n";
-      first = false;
-      out += inner;
-      indent(item, depth + 1, out);
-    }
-    out += '\n' + outer + ']';
-  } else {
-    out += QString::fromStdString(json::serialize(value));
-  }
-}
-
 }  // namespace
 
 QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QList<api::Group>& groups) {
@@ -133,14 +101,6 @@ QString localPingTime(const std::optional<QString>& text) {
   QString shown = time.addMSecs(micros / 1000).toLocalTime().toString("yyyy-MM-dd HH:mm:ss.zzz");
   if (micros % 1000 != 0) shown += QString::number(micros % 1000).rightJustified(3, '0');
   return shown;
-}
-
-QString indentedJson(const QString& text) {
-  const auto value = parseJson(text);
-  if (!value) return text;
-  QString out;
-  indent(*value, 0, out);
-  return out;
 }
 
 }  // namespace tarvikvpn

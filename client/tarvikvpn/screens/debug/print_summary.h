@@ -29,7 +29,4 @@ QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QLi
 // has any, or "null". A time that names its zone is converted once; one without a zone is local already.
 QString localPingTime(const std::optional<QString>& text);
 
-// JSON text laid out over indented lines, in its own key order, or the text as it is when it is no JSON.
-QString indentedJson(const QString& text);
-
 }  // namespace tarvikvpn

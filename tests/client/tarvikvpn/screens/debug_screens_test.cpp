@@ -4,12 +4,30 @@
 #include <QFile>
 #include <ctime>
 
+#include "client/tarvikvpn/screens/debug/json_tree_model.h"
 #include "client/tarvikvpn/screens/debug/print_summary.h"
 #include "tests/client/tarvikvpn/ui/screen_test.h"
 #include "tests/client/tarvikvpn/ui/stage.h"
 
 namespace tarvikvpn::testing {
 namespace {
+
+// Sets the process's local zone while it lives.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) : before_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~LocalZone() {
+    had_ ? qputenv("TZ", before_) : qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  QByteArray before_;
+  bool had_;
+};
 
 // A connection record, with what else it holds after the fields that every one has.
 DebugVlogModel record(const QString& more) {
@@ -50,23 +68,6 @@ TEST(PrintSummary, CountsEachNodeOncePerGroupNameAndLeavesOutWhatIsNoConnection)
   EXPECT_EQ(summarisePrints({record("")}, groups), QList<GroupTally>{{""}});
 }
 
-// Sets the process's local zone while it lives.
-class LocalZone {
- public:
-  explicit LocalZone(const char* zone) : before_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", zone);
-    tzset();
-  }
-  ~LocalZone() {
-    had_ ? qputenv("TZ", before_) : qunsetenv("TZ");
-    tzset();
-  }
-
- private:
-  QByteArray before_;
-  bool had_;
-};
-
 TEST(PrintSummary, APingTimeIsShownInLocalTimeOnceAndWithoutAZoneMark) {
   const LocalZone zone("XYZ-3:30");
   const std::pair<std::optional<QString>, QString> cases[] = {
@@ -84,6 +85,50 @@ TEST(PrintSummary, APingTimeIsShownInLocalTimeOnceAndWithoutAZoneMark) {
   };
   for (const auto& [text, shown] : cases)
     EXPECT_EQ(localPingTime(text), shown) << text.value_or("none").toStdString();
+}
+
+// The texts of a JSON tree's rows, top to bottom.
+QStringList treeRows(const Driver& ui, const QString& tree) {
+  QStringList rows;
+  for (int row = 0; ui.shows(tree + "/json" + QString::number(row)); ++row) {
+    rows += ui.text(tree + "/json" + QString::number(row));
+  }
+  return rows;
+}
+
+TEST(JsonTreeModel, StartsOpenAtEveryLevelAndShowsWhatIsNoJsonAsItIs) {
+  JsonTreeModel tree;
+  const auto rows = [&] {
+    QStringList texts;
+    for (int row = 0; row < tree.rowCount(); ++row) {
+      const QVariantMap map = tree.index(row).data(Qt::UserRole).toMap();
+      texts += QString("%1%2 %3").arg(QString(map["depth"].toInt(), '.'), map["key"].toString(),
+                                      map["text"].toString());
+    }
+    return texts;
+  };
+  const std::pair<const char*, QStringList> cases[] = {
+      {R"({"a":[1,{"b":null}],"c":{}})",
+       {" {…} (2)", ".a […] (2)", "..0 1", "..1 {…} (1)", "...b null", ".c {}"}},
+      {"[]", {" []"}},
+      {R"("text")", {R"( "text")"}},
+      {"not {json", {" not {json"}},
+      {"", {" "}},
+  };
+  for (const auto& [text, expected] : cases) {
+    tree.setText(text);
+    EXPECT_EQ(rows(), expected) << text;
+  }
+  tree.setText(R"({"a":[1,{"b":null}],"c":{}})");
+  tree.toggle(3);
+  EXPECT_EQ(rows(), (QStringList{" {…} (2)", ".a […] (2)", "..0 1", "..1 {…} (1)", ".c {}"}));
+  tree.toggle(1);
+  tree.toggle(2);
+  EXPECT_EQ(rows(), (QStringList{" {…} (2)", ".a […] (2)", ".c {}"}))
+      << "a closed row stays closed, a plain one";
+  tree.toggle(1);
+  EXPECT_EQ(rows(), (QStringList{" {…} (2)", ".a […] (2)", "..0 1", "..1 {…} (1)", ".c {}"}))
+      << "what was closed beneath stays closed";
 }
 
 class DebugScreensTest : public ScreenTest {
@@ -113,7 +158,7 @@ TEST_F(DebugScreensTest, TheTapSeriesOpensTheViewsOverTheRecordsOfARealConnect) 
   EXPECT_FALSE(blocs().debug.state().vpnMemoryRunning);
   EXPECT_EQ(blocs().debug.state().vpnMemory, 0);
   ui->click("print0");
-  EXPECT_TRUE(ui->text("body").contains("\"connectResultModel\": {"));
+  EXPECT_TRUE(treeRows(*ui, "tree").contains("connectResultModel: {…} (3)"));
   ui->click("back");
   ui->click("vlogs");
   ui->waitFor("vlogs");
@@ -245,6 +290,36 @@ TEST_F(DebugViewsTest, TheCoreLogIsReadOnlyWhenTheIconIsTappedAndWholeEachTime) 
   ASSERT_TRUE(log.remove());
   ui.click("read");
   ui.waitForText("body", "");
+}
+
+TEST_F(DebugViewsTest, ARecordIsATreeWhoseObjectsAndArraysFoldByTapAndByKey) {
+  json::object fields{{"ids", json::array{1, "two"}},
+                      {"user", json::object{{"name", "ada"}, {"tags", json::array()}}}};
+  blocs.debug.add(DebugLogEvent{
+      {.level = "info", .module = "TK_Account", .category = "login", .message = "ok", .fields = fields}});
+  ui.click("row_logs");
+  ui.click("log0");
+  const QStringList open{
+      "{…} (5)",         "level: \"info\"", "module: \"TK_Account\"", "category: \"login\"",
+      "message: \"ok\"", "fields: {…} (2)", "ids: […] (2)",           "0: 1",
+      "1: \"two\"",      "user: {…} (2)",   "name: \"ada\"",          "tags: []"};
+  EXPECT_EQ(treeRows(ui, "tree"), open);
+  QQuickItem* user = ui.find("tree/json9");
+  ui.click("tree/json6");
+  QStringList idsClosed = open;
+  idsClosed.remove(7, 2);
+  EXPECT_EQ(treeRows(ui, "tree"), idsClosed);
+  EXPECT_EQ(ui.find("tree/json7"), user) << "the other rows keep their delegates";
+  ui.click("tree/json5");
+  EXPECT_EQ(treeRows(ui, "tree"), open.first(6));
+
+  ui.press(Qt::Key_Space);
+  EXPECT_EQ(treeRows(ui, "tree"), idsClosed);
+  EXPECT_TRUE(ui.find("tree/json5")->hasActiveFocus());
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Return);
+  EXPECT_EQ(treeRows(ui, "tree"), open);
+  EXPECT_TRUE(ui.find("tree/json6")->hasActiveFocus()) << "plain values take no focus";
 }
 
 TEST_F(DebugViewsTest, TheAppLogLinesComeNewestFirstNarrowToTheSearchAndFlip) {
