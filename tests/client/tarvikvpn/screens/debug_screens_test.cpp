@@ -322,6 +322,27 @@ TEST_F(DebugViewsTest, ARecordIsATreeWhoseObjectsAndArraysFoldByTapAndByKey) {
   EXPECT_TRUE(ui.find("tree/json6")->hasActiveFocus()) << "plain values take no focus";
 }
 
+TEST_F(DebugViewsTest, TheAppViewShowsNullForWhatIsMissingAndItsTimesInLocalTime) {
+  const LocalZone zone("XYZ-3:30");
+  force(blocs.debug, [](DebugState& debug) { debug.appStatusModel.startTime = 1'767'000'000'123; });
+  ui.click("row_app");
+  EXPECT_EQ(ui.text("identity3"), "invitationCode: null");
+  EXPECT_EQ(ui.text("identity4"), "email: null");
+  EXPECT_EQ(ui.text("identity5"), "deviceID: " + blocs.app.state().fingerprint.deviceId);
+  EXPECT_EQ(treeRows(ui, "deviceInfo"), QStringList{"{}"});
+  EXPECT_EQ(ui.text("step0"), "启动时间: 2025-12-29 12:50:00 123");
+  EXPECT_EQ(ui.text("step6"), "进入主页时间: 1970-01-01 03:30:00 000");
+  EXPECT_EQ(ui.text("step8"), "结束刷新时间: 1970-01-01 03:30:00 000");
+  EXPECT_FALSE(ui.shows("step9"));
+  ui.click("back");
+
+  preferences.setInvitationCode("K7Q2");
+  force(blocs.app, [](MyAppState& app) { app.deviceInfoJson = R"({"model":"T1","cores":8})"; });
+  ui.click("row_app");
+  EXPECT_EQ(ui.text("identity3"), "invitationCode: K7Q2");
+  EXPECT_EQ(treeRows(ui, "deviceInfo"), (QStringList{"{…} (2)", "model: \"T1\"", "cores: 8"}));
+}
+
 TEST_F(DebugViewsTest, TheAppLogLinesComeNewestFirstNarrowToTheSearchAndFlip) {
   force(blocs.debug, [](DebugState& debug) {
     debug.appLogs = {
