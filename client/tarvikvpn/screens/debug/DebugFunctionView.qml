@@ -1,6 +1,5 @@
 // The account that a tester pretends to have. While the toggle is on, the next refresh applies it.
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import "../../widget"
 import "widget"

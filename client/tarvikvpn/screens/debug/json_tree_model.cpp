@@ -12,8 +12,9 @@ void JsonTreeModel::flatten(const json::value& value, QString key, int depth) {
     }
   } else if (const json::array* array = value.if_array()) {
     nodes_[at].text = array->empty() ? "[]" : QString("[…] (%1)").arg(array->size());
-    for (size_t index = 0; index < array->size(); ++index)
+    for (size_t index = 0; index < array->size(); ++index) {
       flatten((*array)[index], QString::number(index), depth + 1);
+    }
   } else {
     nodes_[at].text = jsonText(value);
   }
