@@ -53,6 +53,7 @@ AppButton {
     contentItem: Item {
         GradientBoundPainter {
             id: arc
+            objectName: "border"
             anchors.fill: parent
             visible: root.isOn && root.bordered
             accent: root.borderAccent

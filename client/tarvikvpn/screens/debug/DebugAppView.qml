@@ -1,12 +1,23 @@
 // The app's identity, counters and start-up times, as they were when the view opened.
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import "../../widget"
 import "widget"
 
 ScreenPage {
     id: root
+
+    // A label and its value, wrapping wherever the value needs it.
+    component AppRow: AppText {
+        required property string modelData
+        required property int index
+        width: parent?.width ?? 0
+        topPadding: 4
+        bottomPadding: 4
+        text: modelData
+        size: 12
+        wrapMode: Text.WrapAnywhere
+    }
 
     color: "white"
 
@@ -36,24 +47,32 @@ ScreenPage {
             onClicked: root.screen.openGroups()
         }
 
-        ListView {
+        ScrollArea {
             objectName: "rows"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            model: root.screen.rows
-            ScrollBar.vertical: AppScrollBar {}
+            contentHeight: body.height + 16
 
-            delegate: AppText {
-                required property string modelData
+            Column {
+                id: body
                 x: 16
-                width: ListView.view.width - 32
-                topPadding: 4
-                bottomPadding: 4
-                text: modelData
-                size: 12
-                wrapMode: Text.WrapAnywhere
+                width: parent.width - 32
                 LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
+
+                Repeater {
+                    model: root.screen.identity
+
+                    AppRow { objectName: "identity" + index }
+                }
+
+                JsonTree { objectName: "deviceInfo"; width: body.width; tree: root.screen.deviceInfo }
+
+                Repeater {
+                    model: root.screen.steps
+
+                    AppRow { objectName: "step" + index }
+                }
             }
         }
     }

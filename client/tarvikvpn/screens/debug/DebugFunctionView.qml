@@ -1,6 +1,5 @@
 // The account that a tester pretends to have. While the toggle is on, the next refresh applies it.
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import "../../widget"
 import "widget"
@@ -35,22 +34,23 @@ ScreenPage {
             model: root.screen.rows
 
             RowLayout {
+                id: line
                 required property var modelData
                 Layout.leftMargin: 16
                 spacing: 4
 
-                AppText { Layout.preferredWidth: 110; text: parent.modelData.label; color: Theme.ink }
+                AppText { Layout.preferredWidth: 110; text: line.modelData.label; color: Theme.ink }
 
                 Repeater {
-                    model: parent.modelData.boxes
+                    model: line.modelData.boxes
 
-                    CheckBox {
-                        required property var modelData
-                        objectName: parent.modelData.label + "_" + modelData.caption
-                        text: modelData.caption
-                        checked: modelData.ticked
-                        font.family: Theme.fontFamily
-                        onToggled: root.screen.setBox(parent.modelData.label, modelData.caption, checked)
+                    DebugCheckBox {
+                        required property var row
+                        objectName: line.modelData.label + "_" + row.caption
+                        text: row.caption
+                        checked: row.ticked
+                        Accessible.name: line.modelData.label + " " + row.caption
+                        onClicked: root.screen.setBox(line.modelData.label, row.caption, !row.ticked)
                     }
                 }
             }

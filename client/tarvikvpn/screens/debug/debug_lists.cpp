@@ -41,7 +41,7 @@ DebugLogsView::DebugLogsView(const ScreenContext& context)
 void DebugLogsView::open(int id) {
   const auto& logs = blocs().debug.state().appNewLogs;
   if (!isTop() || id < 0 || id >= logs.size()) return;
-  navigator().pushPage<DebugTextView>(logs[id].category, indentedJson(logs[id].toJson()));
+  navigator().pushPage<DebugJsonView>(logs[id].category, logs[id].toJson());
 }
 
 void DebugLogsView::clear() { blocs().debug.clearNewLogs(); }

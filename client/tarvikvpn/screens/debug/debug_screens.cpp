@@ -23,10 +23,26 @@ QString localTime(qint64 ms, const char* pattern) {
 
 QString stepTime(qint64 ms) { return localTime(ms, "yyyy-MM-dd HH:mm:ss zzz"); }
 
-QVariantMap box(const QString& caption, bool ticked) { return {{"caption", caption}, {"ticked", ticked}}; }
+QVariantMap box(const QString& caption, bool ticked) {
+  return {{"id", caption}, {"caption", caption}, {"ticked", ticked}};
+}
 
-QVariantMap row(const QString& label, const QVariantList& boxes) {
-  return {{"label", label}, {"boxes", boxes}};
+struct BoxRow {
+  QString label;
+  QList<QVariantMap> boxes;
+};
+
+std::array<BoxRow, 4> boxRows(const DebugAppFunctionModel& account) {
+  const QString& role = account.accountRole;
+  return {{
+      {"memberLevel",
+       {box("guest", account.memberLevel == 0), box("free", account.memberLevel == 0),
+        box("admin", account.memberLevel == 9999)}},
+      {"accountRole",
+       {box("guest", role == "guest"), box("free", role == "free"), box("admin", role == "admin")}},
+      {"应用分离:", {box("显示", account.splitShow), box("可用", account.splitAvailable)}},
+      {"升级信息", {box("有", account.upgradeInfo)}},
+  }};
 }
 
 }  // namespace
@@ -38,22 +54,24 @@ void DebugScreen::open(const QString& row) {
   if (row == "app") navigator().pushPage<DebugAppView>();
   if (row == "vpnLog") navigator().pushPage<DebugPrintsView>();
   if (row == "logs") navigator().pushPage<DebugLogsView>();
-  if (row == "ostrellogs") navigator().pushPage<DebugTextView>("ostrellogs", "", true);
+  if (row == "ostrellogs") navigator().pushPage<DebugCoreLogView>();
   if (row == "api") navigator().pushPage<DebugApiView>();
   if (row == "ad") navigator().pushPage<DebugAdView>();
 }
 
-DebugTextView::DebugTextView(const ScreenContext& context, QString title, QString text, bool readsCoreLog)
-    : Screen(context, "screens/debug/DebugTextView.qml"),
-      title_(std::move(title)),
-      text_(std::move(text)),
-      readsCoreLog_(readsCoreLog) {}
+DebugCoreLogView::DebugCoreLogView(const ScreenContext& context)
+    : Screen(context, "screens/debug/DebugCoreLogView.qml") {}
 
-void DebugTextView::readFile() {
+void DebugCoreLogView::readFile() {
   const QString path = root().repositories.vpn.getLogFilePath();
   if (path.isEmpty()) return;
   text_ = UtilFile::readFileContent(path).value_or("");
   Q_EMIT changed();
+}
+
+DebugJsonView::DebugJsonView(const ScreenContext& context, QString title, const QString& json)
+    : Screen(context, "screens/debug/DebugJsonView.qml"), title_(std::move(title)) {
+  tree_.setText(json);
 }
 
 DebugAppView::DebugAppView(const ScreenContext& context) : Screen(context, "screens/debug/DebugAppView.qml") {
@@ -61,9 +79,9 @@ DebugAppView::DebugAppView(const ScreenContext& context) : Screen(context, "scre
   const VpnState& vpn = blocs().vpn.state();
   const MyAppState& app = blocs().app.state();
   const IdsModel& ids = app.idsModel;
-  const DebugAppStatusModel& steps = blocs().debug.state().appStatusModel;
+  const DebugAppStatusModel& times = blocs().debug.state().appStatusModel;
   const auto apis = preferences().appApis();
-  rows_ = {
+  identity_ = {
       "offline count: " + QString::number(vpn.offlineCount),
       "local offline count: " + QString::number(vpn.localOfflineCount),
       "appApis: " + (apis ? '[' + apis->join(", ") + ']' : QString("null")),
@@ -75,16 +93,18 @@ DebugAppView::DebugAppView(const ScreenContext& context) : Screen(context, "scre
       "android-gsfID: " + ids.gsfID,
       "android-mediaID: " + ids.mediaID,
       "android-androidID: " + ids.androidID,
-      indentedJson(app.deviceInfoJson.value_or("{}")),
-      "启动时间: " + stepTime(steps.startTime),
-      "读取设备信息时间: " + stepTime(steps.deviceInfoTime),
-      "vpn初始化时间: " + stepTime(steps.vpnInitTime),
-      "app初始化时间: " + stepTime(steps.appInitTime),
-      "开始打火任务时间: " + stepTime(steps.ignitionStartTime),
-      "结束打火任务时间: " + stepTime(steps.ignitionEndTime),
-      "进入主页时间: " + stepTime(steps.homeTime),
-      "开始刷新时间: " + stepTime(steps.refreshStartTime),
-      "结束刷新时间: " + stepTime(steps.refreshEndTime),
+  };
+  deviceInfo_.setText(app.deviceInfoJson.value_or("{}"));
+  steps_ = {
+      "启动时间: " + stepTime(times.startTime),
+      "读取设备信息时间: " + stepTime(times.deviceInfoTime),
+      "vpn初始化时间: " + stepTime(times.vpnInitTime),
+      "app初始化时间: " + stepTime(times.appInitTime),
+      "开始打火任务时间: " + stepTime(times.ignitionStartTime),
+      "结束打火任务时间: " + stepTime(times.ignitionEndTime),
+      "进入主页时间: " + stepTime(times.homeTime),
+      "开始刷新时间: " + stepTime(times.refreshStartTime),
+      "结束刷新时间: " + stepTime(times.refreshEndTime),
   };
 }
 
@@ -105,21 +125,25 @@ void DebugAppView::openLogs() {
 DebugFunctionView::DebugFunctionView(const ScreenContext& context)
     : Screen(context, "screens/debug/DebugFunctionView.qml") {
   watch({&blocs().debug});
+  connect(this, &Screen::changed, listening(), [this] { refill(); });
+  refill();
 }
 
 bool DebugFunctionView::enabled() const { return blocs().debug.state().enableFunctionDebugging; }
 
-QVariantList DebugFunctionView::rows() const {
-  const DebugAppFunctionModel& account = blocs().debug.state().debugAppFunctionModel;
-  const QString& role = account.accountRole;
-  return {
-      row("memberLevel", {box("guest", account.memberLevel == 0), box("free", account.memberLevel == 0),
-                          box("admin", account.memberLevel == 9999)}),
-      row("accountRole",
-          {box("guest", role == "guest"), box("free", role == "free"), box("admin", role == "admin")}),
-      row("应用分离:", {box("显示", account.splitShow), box("可用", account.splitAvailable)}),
-      row("升级信息", {box("有", account.upgradeInfo)}),
-  };
+QVariantList DebugFunctionView::rows() {
+  QVariantList rows;
+  const auto labels = boxRows({});
+  for (size_t index = 0; index < labels.size(); ++index) {
+    rows.append(QVariantMap{{"label", labels[index].label},
+                            {"boxes", QVariant::fromValue<QObject*>(&boxes_[index])}});
+  }
+  return rows;
+}
+
+void DebugFunctionView::refill() {
+  const auto rows = boxRows(blocs().debug.state().debugAppFunctionModel);
+  for (size_t index = 0; index < rows.size(); ++index) boxes_[index].setRows(rows[index].boxes);
 }
 
 void DebugFunctionView::toggleEnabled() { blocs().debug.updateDebugEnable(!enabled()); }
@@ -152,6 +176,7 @@ DebugPrintsView::DebugPrintsView(const ScreenContext& context)
 void DebugPrintsView::summarise() {
   const QList<DebugVlogModel>& prints = blocs().debug.state().vPrints;
   QList<QVariantMap> groups;
+  // Two entries may have the same title, but an entry keeps its place as prints come.
   for (const GroupTally& group : summarisePrints(prints, blocs().locations.state().groups)) {
     QVariantList nodes;
     for (const NodeTally& node : group.nodes) {
@@ -163,7 +188,7 @@ void DebugPrintsView::summarise() {
                       {"others", node.attempts - node.successes},
                       {"tint", tint}});
     }
-    groups.append({{"id", group.title}, {"title", group.title}, {"nodes", nodes}});
+    groups.append({{"id", groups.size()}, {"title", group.title}, {"nodes", nodes}});
   }
   groups_.setRows(groups);
 
@@ -178,7 +203,7 @@ void DebugPrintsView::summarise() {
 void DebugPrintsView::open(int id) {
   const auto& prints = blocs().debug.state().vPrints;
   if (!isTop() || id < 0 || id >= prints.size()) return;
-  navigator().pushPage<DebugTextView>("", indentedJson(prints[id].data));
+  navigator().pushPage<DebugJsonView>("", prints[id].data);
 }
 
 void DebugPrintsView::clear() { blocs().debug.clearVPrints(); }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QVariantList>
+#include <array>
 
 #include "client/tarvikvpn/routes/screen.h"
+#include "client/tarvikvpn/screens/debug/json_tree_model.h"
 #include "client/tarvikvpn/widget/rows_model.h"
 
 namespace tarvikvpn {
@@ -19,58 +21,82 @@ class DebugScreen : public Screen {
   Q_INVOKABLE void open(const QString& row);
 };
 
-// A title over a text that scrolls, such as a record as indented JSON, or the engine's log once it is read.
-class DebugTextView : public Screen {
+// The engine's core log, empty until its icon is tapped.
+class DebugCoreLogView : public Screen {
   Q_OBJECT
-  Q_PROPERTY(QString title MEMBER title_ CONSTANT)
   Q_PROPERTY(QString text MEMBER text_ NOTIFY changed)
-  Q_PROPERTY(bool readsCoreLog MEMBER readsCoreLog_ CONSTANT)
 
  public:
-  DebugTextView(const ScreenContext& context, QString title, QString text, bool readsCoreLog = false);
+  explicit DebugCoreLogView(const ScreenContext& context);
 
-  // Reads the whole core log again: empty when there is no file, unchanged when the engine names none.
+  // Reads the whole file again: empty when there is none, unchanged when the engine names no file.
   Q_INVOKABLE void readFile();
 
  private:
-  QString title_;
   QString text_;
-  bool readsCoreLog_;
+};
+
+// A record as a JSON tree that folds, under a title.
+class DebugJsonView : public Screen {
+  Q_OBJECT
+  Q_PROPERTY(QString title MEMBER title_ CONSTANT)
+  Q_PROPERTY(QAbstractItemModel* tree READ tree CONSTANT)
+
+ public:
+  DebugJsonView(const ScreenContext& context, QString title, const QString& json);
+
+  QAbstractItemModel* tree() { return &tree_; }
+
+ private:
+  QString title_;
+  JsonTreeModel tree_;
 };
 
 // The app's identity, counters and start-up times, as they were when the view opened.
 class DebugAppView : public Screen {
   Q_OBJECT
-  Q_PROPERTY(QStringList rows MEMBER rows_ CONSTANT)
+  // The texts above the device's details, and those of the start-up times below them.
+  Q_PROPERTY(QStringList identity MEMBER identity_ CONSTANT)
+  Q_PROPERTY(QAbstractItemModel* deviceInfo READ deviceInfo CONSTANT)
+  Q_PROPERTY(QStringList steps MEMBER steps_ CONSTANT)
   Q_PROPERTY(bool functionDebugging READ functionDebugging NOTIFY changed)
 
  public:
   explicit DebugAppView(const ScreenContext& context);
 
+  QAbstractItemModel* deviceInfo() { return &deviceInfo_; }
   bool functionDebugging() const;
   Q_INVOKABLE void openFunctions();
   Q_INVOKABLE void openGroups();
   Q_INVOKABLE void openLogs();
 
  private:
-  QStringList rows_;
+  QStringList identity_;
+  JsonTreeModel deviceInfo_;
+  QStringList steps_;
 };
 
 // The account that a tester pretends to have, applied by the next refresh while function debugging is on.
 class DebugFunctionView : public Screen {
   Q_OBJECT
   Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
-  // Rows of {label, boxes: [{caption, ticked}]}.
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // Rows of {label, boxes}, where boxes is an item model of {id, caption, ticked}. The rows and their boxes
+  // are fixed; only the ticks follow the debug state, in place, so that a box keeps the keyboard focus.
+  Q_PROPERTY(QVariantList rows READ rows CONSTANT)
 
  public:
   explicit DebugFunctionView(const ScreenContext& context);
 
   bool enabled() const;
-  QVariantList rows() const;
+  QVariantList rows();
 
   Q_INVOKABLE void toggleEnabled();
   Q_INVOKABLE void setBox(const QString& row, const QString& caption, bool ticked);
+
+ private:
+  void refill();
+
+  std::array<RowsModel, 4> boxes_;
 };
 
 // What the stored connection prints say about each group's nodes, and the prints themselves, newest first.

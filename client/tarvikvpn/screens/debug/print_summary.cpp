@@ -2,8 +2,6 @@
 
 #include <QDateTime>
 
-#include <boost/json/serialize.hpp>
-
 #include "client/common/json.h"
 #include "client/common/model_codec.h"
 #include "client/tarvikvpn/models/connect_result.h"
@@ -12,25 +10,28 @@
 namespace tarvikvpn {
 namespace {
 
-constexpr char kStartIdSeparator[] = "#@#";
-
 struct Attempt {
   QString id;
   bool success = false;
 };
 
 struct Record {
-  QString group;
+  std::optional<QString> group;  // The name of its group, when that is known.
   QList<Attempt> attempts;
 };
 
+// Only a connection record counts. One without a readable connect result still does, with no group and no
+// attempts.
 std::optional<Record> recordOf(const DebugVlogModel& print, const QList<api::Group>& groups) {
-  const auto stat = readJsonText<ProxyConnectorStat>(print.data);
-  if (!stat || !stat->connectResultModel) return std::nullopt;
-  const auto result = readJson<ConnectResultModel>(*stat->connectResultModel);
-  if (!result) return std::nullopt;
+  const auto map = parseJson(print.data);
+  if (!map || !map->is_object()) return std::nullopt;
+  const auto stat = ProxyConnectorStat::fromMap(map->get_object());
+  if (!stat) return std::nullopt;
   Record record;
-  const QString groupId = result->startId.value_or("").section(kStartIdSeparator, 0, 0);
+  if (!stat->connectResultModel) return record;
+  const auto result = readJson<ConnectResultModel>(*stat->connectResultModel);
+  if (!result) return record;
+  const QString groupId = result->startId.value_or("").section(ConnectResultModel::kStartIdSeparator, 0, 0);
   for (const api::Group& group : groups) {
     if (!groupId.isEmpty() && group.id == groupId) {
       record.group = group.name;
@@ -53,52 +54,25 @@ void tally(QList<NodeTally>& nodes, const Attempt& attempt) {
   nodes.append({.id = attempt.id, .attempts = 1, .successes = attempt.success});
 }
 
-void indent(const json::value& value, int depth, QString& out) {
-  const QString inner(2 * (depth + 1), ' ');
-  const QString outer(2 * depth, ' ');
-  if (value.is_object()) {
-    if (value.get_object().empty()) return void(out += "{}");
-    out += "{\n";
-    bool first = true;
-    for (const auto& [key, member] : value.get_object()) {
-      if (!first) out += ",\n";
-      first = false;
-      out += inner + QString::fromStdString(json::serialize(json::value(key))) + ": ";
-      indent(member, depth + 1, out);
-    }
-    out += '\n' + outer + '}';
-  } else if (value.is_array()) {
-    if (value.get_array().empty()) return void(out += "[]");
-    out += "[\n";
-    bool first = true;
-    for (const json::value& item : value.get_array()) {
-      if (!first) out += ",\n";
-      first = false;
-      out += inner;
-      indent(item, depth + 1, out);
-    }
-    out += '\n' + outer + ']';
-  } else {
-    out += QString::fromStdString(json::serialize(value));
-  }
-}
-
 }  // namespace
 
 QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QList<api::Group>& groups) {
   QList<GroupTally> summary;
+  // Per entry: the group name that it gathers, none for the records without a group, and its attempts.
+  QList<std::optional<QString>> names;
   QList<int> totals;
   for (const DebugVlogModel& print : prints) {
     const auto record = recordOf(print, groups);
     if (!record) continue;
-    auto entry = std::ranges::find(summary, record->group, &GroupTally::title);
-    if (entry == summary.end()) {
-      summary.append({.title = record->group});
+    qsizetype entry = names.indexOf(record->group);
+    if (entry < 0) {
+      entry = summary.size();
+      summary.append({.title = record->group.value_or("")});
+      names.append(record->group);
       totals.append(0);
-      entry = summary.end() - 1;
     }
-    for (const Attempt& attempt : record->attempts) tally(entry->nodes, attempt);
-    totals[entry - summary.begin()] += int(record->attempts.size());
+    for (const Attempt& attempt : record->attempts) tally(summary[entry].nodes, attempt);
+    totals[entry] += int(record->attempts.size());
   }
   for (qsizetype index = 0; index < summary.size(); ++index) {
     for (NodeTally& node : summary[index].nodes) {
@@ -109,16 +83,24 @@ QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QLi
 }
 
 QString localPingTime(const std::optional<QString>& text) {
-  const QDateTime time = text ? QDateTime::fromString(*text, Qt::ISODateWithMs) : QDateTime();
-  return time.isValid() ? time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss.zzz") : QString("null");
-}
-
-QString indentedJson(const QString& text) {
-  const auto value = parseJson(text);
-  if (!value) return text;
-  QString out;
-  indent(*value, 0, out);
-  return out;
+  if (!text) return "null";
+  // The engine writes up to nine digits of a second. Qt would keep three and round the rest, which can carry
+  // into the next second; so the digits are cut to microseconds here, and those shown when there are any.
+  QString whole = *text;
+  qint64 micros = 0;
+  if (constexpr qsizetype kPoint = 19; whole.size() > kPoint && whole[kPoint] == '.') {
+    qsizetype end = kPoint + 1;
+    while (end < whole.size() && whole[end] >= '0' && whole[end] <= '9') ++end;
+    const QString digits = whole.mid(kPoint + 1, end - kPoint - 1);
+    if (digits.isEmpty()) return "null";
+    micros = digits.left(6).leftJustified(6, '0').toLongLong();
+    whole.remove(kPoint, end - kPoint);
+  }
+  const QDateTime time = QDateTime::fromString(whole, Qt::ISODate);
+  if (!time.isValid()) return "null";
+  QString shown = time.addMSecs(micros / 1000).toLocalTime().toString("yyyy-MM-dd HH:mm:ss.zzz");
+  if (micros % 1000 != 0) shown += QString::number(micros % 1000).rightJustified(3, '0');
+  return shown;
 }
 
 }  // namespace tarvikvpn

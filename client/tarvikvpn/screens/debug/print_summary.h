@@ -21,14 +21,12 @@ struct GroupTally {
   bool operator==(const GroupTally&) const = default;
 };
 
-// Prints that are no connection record are left out. Groups of the same name share one entry.
+// Prints that are no connection record are left out. Groups of the same name share one entry; the records
+// whose group is not known share another, which a group with an empty name does not join.
 QList<GroupTally> summarisePrints(const QList<DebugVlogModel>& prints, const QList<api::Group>& groups);
 
-// The engine's time of a group's last ping in local time, or "null". A time that names its zone is converted
-// once; one without a zone is local already.
+// The engine's time of a group's last ping in local time, to the millisecond and to the microsecond when it
+// has any, or "null". A time that names its zone is converted once; one without a zone is local already.
 QString localPingTime(const std::optional<QString>& text);
-
-// JSON text laid out over indented lines, in its own key order, or the text as it is when it is no JSON.
-QString indentedJson(const QString& text);
 
 }  // namespace tarvikvpn

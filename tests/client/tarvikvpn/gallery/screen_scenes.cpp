@@ -226,7 +226,8 @@ constexpr Scene kScenes[] = {
     {"debug_prints",
      [](Stage& s) {
        force(s.blocs.debug, [](DebugState& debug) {
-         const QString record = R"({"connectResultModel":{"startId":"%1#@#1","nodes":[%2]}})";
+         const QString record = R"({"username":"dana@example.org","fingerprint":{},"ipCountryCode":"DE",)"
+                                R"("connectResultModel":{"startId":"%1#@#1","nodes":[%2]}})";
          debug.vPrints = {
              {record.arg("frankfurt", R"({"id":"de-1","success":true},{"id":"de-2"})"), 1'767'000'000'000},
              {record.arg("frankfurt", R"({"id":"de-1","success":true},{"id":"de-1"})"), 1'767'000'060'000},
@@ -239,12 +240,17 @@ constexpr Scene kScenes[] = {
     {"debug_vlog",
      [](Stage& s) {
        force(s.blocs.debug, [](DebugState& debug) {
-         debug.vPrints = {{R"({"connectResultModel":{"startId":"frankfurt#@#1","nodes":[{"id":"de-1"}]}})",
+         debug.vPrints = {{R"({"username":"dana@example.org","fingerprint":{"deviceId":"d-42","ver":123},)"
+                           R"("ipCountryCode":"DE","connectResultModel":{"startId":"frankfurt#@#1",)"
+                           R"("nodes":[{"id":"de-1","success":false,"errorCode":"1002"},)"
+                           R"({"id":"de-2","success":true}]},"group":{"id":"frankfurt","name":"Frankfurt"}})",
                            1'767'000'000'000}};
        });
        s.open({"/home", "/debug"});
        s.ui.click("row_vpnLog");
        s.ui.click("print0");
+       s.ui.click("tree/json2");
+       s.ui.press(Qt::Key_Tab);
      }},
     {"debug_vlogs",
      [](Stage& s) {
@@ -323,6 +329,10 @@ constexpr Scene kScenes[] = {
      }},
     {"debug_app",
      [](Stage& s) {
+       force(s.blocs.app, [](MyAppState& app) {
+         app.deviceInfoJson =
+             R"({"model":"Desktop","os":{"name":"Windows","version":"10.0.22631"},"cores":8})";
+       });
        s.open({"/home", "/debug"});
        s.ui.click("row_app");
      }},
@@ -332,6 +342,7 @@ constexpr Scene kScenes[] = {
        s.ui.click("row_app");
        s.ui.click("functions");
        s.ui.click("toggle");
+       s.ui.press(Qt::Key_Tab);
      }},
     {"failed", [](Stage& s) { s.open({"/failed"}); }},
     {"denied", [](Stage& s) { s.open({"/denied"}); }},

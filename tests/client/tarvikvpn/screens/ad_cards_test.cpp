@@ -1,6 +1,7 @@
 #include "client/common/json.h"
 #include "client/tarvikvpn/utils/crytpo.h"
 #include "tests/client/tarvikvpn/ui/screen_test.h"
+#include "tests/client/tarvikvpn/ui/stage.h"
 
 namespace tarvikvpn::testing {
 namespace {
@@ -66,6 +67,70 @@ TEST_F(AdCardsTest, CardsSwipeTurnByThemselvesAndReportEachLoadOnce) {
   ui->click("cards");
   eventually([&] { return reports("ad_click") == QStringList{"c1"}; });
   EXPECT_EQ(opened.all, QStringList{"https://example.org/one"});
+}
+
+// The card stack on a home screen without a service, with cards that have no picture.
+class CardStackTest : public ::testing::Test, public Stage {
+ protected:
+  CardStackTest() { signIn(); }
+
+  // Gives the app a banner of this many cards. Each call changes the app's state too, so that the home screen
+  // takes the banner anew even when it is the same.
+  void showCards(int count, bool autoPlay, qint64 speed) {
+    force(blocs.app, [&](MyAppState& app) {
+      api::AdsBanner banner{.config = {.autoPlay = autoPlay, .speed = speed}};
+      for (int card = 0; card < count; ++card) banner.data.append({QString("k%1").arg(card)});
+      app.adConfig = api::AdConfig{.ads = api::AdsConfig{.banner = banner}};
+      app.deviceInfoJson = QString::number(++rebuilds);
+    });
+  }
+  int front() { return ui.property("cards", "front").toInt(); }
+  bool turning() {
+    const QObject* timer = ui.find("cards")->findChild<QObject*>("turning");
+    return timer && timer->property("running").toBool();
+  }
+
+  int rebuilds = 0;
+};
+
+TEST_F(CardStackTest, TheFrontStaysAmongFewerCardsAndNothingTurnsBelowASecond) {
+  showCards(3, false, 1);
+  open({"/home"});
+  for (const int next : {1, 2}) {
+    ui.drag("cards", {-140, 0});
+    eventually([&] { return front() == next; });
+  }
+  showCards(2, false, 1);
+  ui.waitFor("cards/card_k1");
+  EXPECT_EQ(front(), 0);
+  EXPECT_FALSE(ui.shows("cards/card_k2"));
+
+  ui.drag("cards", {-140, 0});
+  eventually([&] { return front() == 1; });
+  showCards(0, true, 1);
+  eventually([&] { return !ui.shows("cards"); });
+  showCards(3, false, 1);
+  ui.waitFor("cards/card_k2");
+  EXPECT_EQ(front(), 0);
+
+  for (const auto& [speed, turns] : {std::pair{0, false}, {-5, false}, {1, true}}) {
+    showCards(2, true, speed);
+    EXPECT_EQ(turning(), turns) << speed;
+  }
+}
+
+TEST_F(CardStackTest, CardsTurnFromTheStartAndAnUnchangedBannerDoesNotPutTheTurnOff) {
+  showCards(2, true, 1);
+  open({"/home"});
+  EXPECT_TRUE(turning());
+  eventually([&] { return front() == 1; });
+  // The home screen takes the banner anew with every change of the app's state, here far more often than
+  // the cards turn; had that restarted the interval, they would never turn again.
+  eventually([&] {
+    showCards(2, true, 1);
+    return front() == 0;
+  });
+  EXPECT_GT(rebuilds, 20);
 }
 
 }  // namespace

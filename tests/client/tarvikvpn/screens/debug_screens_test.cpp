@@ -1,5 +1,10 @@
+#include <QAccessible>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <ctime>
 
+#include "client/tarvikvpn/screens/debug/json_tree_model.h"
 #include "client/tarvikvpn/screens/debug/print_summary.h"
 #include "tests/client/tarvikvpn/ui/screen_test.h"
 #include "tests/client/tarvikvpn/ui/stage.h"
@@ -7,40 +12,123 @@
 namespace tarvikvpn::testing {
 namespace {
 
+// Sets the process's local zone while it lives.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) : before_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~LocalZone() {
+    had_ ? qputenv("TZ", before_) : qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  QByteArray before_;
+  bool had_;
+};
+
+// A connection record, with what else it holds after the fields that every one has.
+DebugVlogModel record(const QString& more) {
+  return {R"({"username":"ada","fingerprint":{},"ipCountryCode":"DE")" + more + '}', 1};
+}
+
 DebugVlogModel print(const QString& startId, const QString& nodes) {
-  return {QString(R"({"username":"ada","fingerprint":{},"ipCountryCode":"DE",)"
-                  R"("connectResultModel":{"startId":"%1","nodes":[%2]}})")
-              .arg(startId, nodes),
-          1};
+  return record(QString(R"(,"connectResultModel":{"startId":"%1","nodes":[%2]})").arg(startId, nodes));
 }
 
 TEST(PrintSummary, CountsEachNodeOncePerGroupNameAndLeavesOutWhatIsNoConnection) {
-  const QList<api::Group> groups{
-      {.id = "a", .name = "Berlin"}, {.id = "b", .name = "Berlin"}, {.id = "c", .name = "Tokyo"}};
+  const QList<api::Group> groups{{.id = "a", .name = "Berlin"},
+                                 {.id = "b", .name = "Berlin"},
+                                 {.id = "c", .name = "Tokyo"},
+                                 {.id = "e", .name = ""}};
   const QList<DebugVlogModel> prints{
       print("c#@#1", R"({"id":"t1","success":true})"),
       print("a#@#2", R"({"id":"n1","success":true},{"id":"n2"})"),
       {"not a record", 3},
       {R"({"uploads":[]})", 4},
-      print("gone#@#5", R"({"id":"x","success":false})"),
-      print("b#@#6", R"({"id":"n1","success":false},{"id":"n1","success":true})"),
+      {R"({"fingerprint":{},"ipCountryCode":"DE","connectResultModel":{"startId":"c#@#5","nodes":[{"id":"t9"}]}})",
+       5},
+      print("gone#@#6", R"({"id":"x","success":false})"),
+      record(""),
+      print("b#@#7", R"({"id":"n1","success":false},{"id":"n1","success":true})"),
       print("", R"({"id":"y"})"),
+      print("e#@#8", R"({"id":"z","success":true})"),
+      record(R"(,"connectResultModel":{"startId":"c#@#9"})"),
   };
   const QList<GroupTally> expected{
       {"Tokyo", {{"t1", 1, 1, "100.00%"}}},
       {"Berlin", {{"n1", 3, 2, "75.00%"}, {"n2", 1, 0, "25.00%"}}},
       {"", {{"x", 1, 0, "50.00%"}, {"y", 1, 0, "50.00%"}}},
+      {"", {{"z", 1, 1, "100.00%"}}},
   };
   EXPECT_EQ(summarisePrints(prints, groups), expected);
-  EXPECT_TRUE(summarisePrints(prints, {}).size() == 1);
+  EXPECT_EQ(summarisePrints(prints, {}).size(), 1);
+  EXPECT_EQ(summarisePrints({record("")}, groups), QList<GroupTally>{{""}});
 }
 
 TEST(PrintSummary, APingTimeIsShownInLocalTimeOnceAndWithoutAZoneMark) {
-  const QDateTime utc(QDate(2025, 3, 1), QTime(9, 30, 5, 120), Qt::UTC);
-  EXPECT_EQ(localPingTime("2025-03-01T09:30:05.120Z"), utc.toLocalTime().toString("yyyy-MM-dd HH:mm:ss.zzz"));
-  EXPECT_EQ(localPingTime("2025-03-01T09:30:05.120"), "2025-03-01 09:30:05.120");
-  EXPECT_EQ(localPingTime("yesterday"), "null");
-  EXPECT_EQ(localPingTime(std::nullopt), "null");
+  const LocalZone zone("XYZ-3:30");
+  const std::pair<std::optional<QString>, QString> cases[] = {
+      {"2025-03-01T09:30:05.120Z", "2025-03-01 13:00:05.120"},
+      {"2025-03-01T09:30:05Z", "2025-03-01 13:00:05.000"},
+      {"2025-03-01T09:30:05.5+01:00", "2025-03-01 12:00:05.500"},
+      {"2025-03-01T09:30:05.123456789-02:30", "2025-03-01 15:30:05.123456"},
+      {"2025-03-01T09:30:05.9999999Z", "2025-03-01 13:00:05.999999"},
+      {"2025-12-31T22:00:00.000001+00:00", "2026-01-01 01:30:00.000001"},
+      {"2025-03-01T09:30:05.120", "2025-03-01 09:30:05.120"},
+      {"0001-01-01T00:00:00Z", "0001-01-01 03:30:00.000"},
+      {"2025-03-01T09:30:05.Z", "null"},
+      {"yesterday", "null"},
+      {std::nullopt, "null"},
+  };
+  for (const auto& [text, shown] : cases)
+    EXPECT_EQ(localPingTime(text), shown) << text.value_or("none").toStdString();
+}
+
+// The texts of a JSON tree's rows, top to bottom.
+QStringList treeRows(const Driver& ui, const QString& tree) {
+  QStringList rows;
+  for (int row = 0; ui.shows(tree + "/json" + QString::number(row)); ++row) {
+    rows += ui.text(tree + "/json" + QString::number(row));
+  }
+  return rows;
+}
+
+TEST(JsonTreeModel, StartsOpenAtEveryLevelAndShowsWhatIsNoJsonAsItIs) {
+  JsonTreeModel tree;
+  const auto rows = [&] {
+    QStringList texts;
+    for (int row = 0; row < tree.rowCount(); ++row) {
+      const QVariantMap map = tree.index(row).data(Qt::UserRole).toMap();
+      texts += QString("%1%2 %3").arg(QString(map["depth"].toInt(), '.'), map["key"].toString(),
+                                      map["text"].toString());
+    }
+    return texts;
+  };
+  const std::pair<const char*, QStringList> cases[] = {
+      {R"({"a":[1,{"b":null}],"c":{}})",
+       {" {…} (2)", ".a […] (2)", "..0 1", "..1 {…} (1)", "...b null", ".c {}"}},
+      {"[]", {" []"}},
+      {R"("text")", {R"( "text")"}},
+      {"not {json", {" not {json"}},
+      {"", {" "}},
+  };
+  for (const auto& [text, expected] : cases) {
+    tree.setText(text);
+    EXPECT_EQ(rows(), expected) << text;
+  }
+  tree.setText(R"({"a":[1,{"b":null}],"c":{}})");
+  tree.toggle(3);
+  EXPECT_EQ(rows(), (QStringList{" {…} (2)", ".a […] (2)", "..0 1", "..1 {…} (1)", ".c {}"}));
+  tree.toggle(1);
+  tree.toggle(2);
+  EXPECT_EQ(rows(), (QStringList{" {…} (2)", ".a […] (2)", ".c {}"}))
+      << "a closed row stays closed, a plain one";
+  tree.toggle(1);
+  EXPECT_EQ(rows(), (QStringList{" {…} (2)", ".a […] (2)", "..0 1", "..1 {…} (1)", ".c {}"}))
+      << "what was closed beneath stays closed";
 }
 
 class DebugScreensTest : public ScreenTest {
@@ -58,12 +146,19 @@ TEST_F(DebugScreensTest, TheTapSeriesOpensTheViewsOverTheRecordsOfARealConnect) 
   ui->click("row_vpnLog");
   ui->waitFor("group0/node0");
   EXPECT_TRUE(ui->text("group0/node0/label").endsWith("(100.00%)"));
+  // Nothing in the app measures memory, so start has nothing to start; stop ends a poll all the same.
+  force(blocs().debug, [](DebugState& debug) {
+    debug.vpnMemory = 5 << 20;
+    debug.vpnMemoryRunning = true;
+  });
+  const DebugState polling = blocs().debug.state();
   ui->click("memoryStart");
+  EXPECT_EQ(blocs().debug.state(), polling);
   ui->click("memoryStop");
   EXPECT_FALSE(blocs().debug.state().vpnMemoryRunning);
   EXPECT_EQ(blocs().debug.state().vpnMemory, 0);
   ui->click("print0");
-  EXPECT_TRUE(ui->text("body").contains("\"connectResultModel\": {"));
+  EXPECT_TRUE(treeRows(*ui, "tree").contains("connectResultModel: {…} (3)"));
   ui->click("back");
   ui->click("vlogs");
   ui->waitFor("vlogs");
@@ -144,6 +239,110 @@ TEST_F(DebugViewsTest, TheAdButtonsAskThePlugInAboutTheirOwnKindAndTurnTheirOwnI
             (DebugAdModel{false, "i", DebugAdLoadState::loading, true, "i", DebugAdLoadState::loading}));
 }
 
+TEST_F(DebugViewsTest, TheBoxesShowTheOverrideAsItIsAndKeepTheFocusWhileItChanges) {
+  ui.click("row_app");
+  ui.click("functions");
+  // Level 0 ticks both of these; unticking either leaves the level as it is, and so the box as well.
+  for (const char* box : {"memberLevel_guest", "memberLevel_free"}) {
+    ui.click(box);
+    EXPECT_TRUE(ui.property(box, "checked").toBool()) << box;
+  }
+  EXPECT_EQ(blocs.debug.state().debugAppFunctionModel, DebugAppFunctionModel{});
+
+  QQuickItem* free = ui.find("accountRole_free");
+  ui.click("accountRole_guest");
+  ui.press(Qt::Key_Tab);
+  ASSERT_TRUE(free->hasActiveFocus());
+  for (const char* role : {"free", ""}) {
+    ui.press(Qt::Key_Space);
+    EXPECT_EQ(blocs.debug.state().debugAppFunctionModel.accountRole, role);
+    EXPECT_EQ(ui.find("accountRole_free"), free);
+    EXPECT_TRUE(free->hasActiveFocus());
+    EXPECT_EQ(free->property("checked").toBool(), *role != 0);
+    EXPECT_FALSE(ui.property("accountRole_guest", "checked").toBool());
+  }
+
+  QStringList names;
+  for (const char* box :
+       {"memberLevel_guest", "memberLevel_free", "memberLevel_admin", "accountRole_guest", "accountRole_free",
+        "accountRole_admin", "应用分离:_显示", "应用分离:_可用", "升级信息_有"}) {
+    names += QAccessible::queryAccessibleInterface(ui.find(box))->text(QAccessible::Name);
+  }
+  EXPECT_EQ(names, (QStringList{"memberLevel guest", "memberLevel free", "memberLevel admin",
+                                "accountRole guest", "accountRole free", "accountRole admin",
+                                "应用分离: 显示", "应用分离: 可用", "升级信息 有"}));
+}
+
+TEST_F(DebugViewsTest, TheCoreLogIsReadOnlyWhenTheIconIsTappedAndWholeEachTime) {
+  QFile log(app.root().repositories.vpn.getLogFilePath());
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write("engine up\n");
+  log.flush();
+  ui.click("row_ostrellogs");
+  EXPECT_EQ(ui.text("body"), "");
+  ui.click("read");
+  ui.waitForText("body", "engine up\n");
+  log.write("tunnel up\n");
+  log.close();
+  ui.click("read");
+  ui.waitForText("body", "engine up\ntunnel up\n");
+  ASSERT_TRUE(log.remove());
+  ui.click("read");
+  ui.waitForText("body", "");
+}
+
+TEST_F(DebugViewsTest, ARecordIsATreeWhoseObjectsAndArraysFoldByTapAndByKey) {
+  json::object fields{{"ids", json::array{1, "two"}},
+                      {"user", json::object{{"name", "ada"}, {"tags", json::array()}}}};
+  blocs.debug.add(DebugLogEvent{
+      {.level = "info", .module = "TK_Account", .category = "login", .message = "ok", .fields = fields}});
+  ui.click("row_logs");
+  ui.click("log0");
+  const QStringList open{
+      "{…} (5)",         "level: \"info\"", "module: \"TK_Account\"", "category: \"login\"",
+      "message: \"ok\"", "fields: {…} (2)", "ids: […] (2)",           "0: 1",
+      "1: \"two\"",      "user: {…} (2)",   "name: \"ada\"",          "tags: []"};
+  EXPECT_EQ(treeRows(ui, "tree"), open);
+  QQuickItem* user = ui.find("tree/json9");
+  ui.click("tree/json6");
+  QStringList idsClosed = open;
+  idsClosed.remove(7, 2);
+  EXPECT_EQ(treeRows(ui, "tree"), idsClosed);
+  EXPECT_EQ(ui.find("tree/json7"), user) << "the other rows keep their delegates";
+  ui.click("tree/json5");
+  EXPECT_EQ(treeRows(ui, "tree"), open.first(6));
+
+  ui.press(Qt::Key_Space);
+  EXPECT_EQ(treeRows(ui, "tree"), idsClosed);
+  EXPECT_TRUE(ui.find("tree/json5")->hasActiveFocus());
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Return);
+  EXPECT_EQ(treeRows(ui, "tree"), open);
+  EXPECT_TRUE(ui.find("tree/json6")->hasActiveFocus()) << "plain values take no focus";
+}
+
+TEST_F(DebugViewsTest, TheAppViewShowsNullForWhatIsMissingAndItsTimesInLocalTime) {
+  const LocalZone zone("XYZ-3:30");
+  force(blocs.debug, [](DebugState& debug) { debug.appStatusModel.startTime = 1'767'000'000'123; });
+  ui.click("row_app");
+  EXPECT_EQ(ui.text("identity3"), "invitationCode: null");
+  EXPECT_EQ(ui.text("identity4"), "email: null");
+  EXPECT_EQ(ui.text("identity5"), "deviceID: " + blocs.app.state().fingerprint.deviceId);
+  EXPECT_EQ(treeRows(ui, "deviceInfo"), QStringList{"{}"});
+  EXPECT_EQ(ui.text("step0"), "启动时间: 2025-12-29 12:50:00 123");
+  EXPECT_EQ(ui.text("step6"), "进入主页时间: 1970-01-01 03:30:00 000");
+  EXPECT_EQ(ui.text("step8"), "结束刷新时间: 1970-01-01 03:30:00 000");
+  EXPECT_FALSE(ui.shows("step9"));
+  ui.click("back");
+
+  preferences.setInvitationCode("K7Q2");
+  force(blocs.app, [](MyAppState& app) { app.deviceInfoJson = R"({"model":"T1","cores":8})"; });
+  ui.click("row_app");
+  EXPECT_EQ(ui.text("identity3"), "invitationCode: K7Q2");
+  EXPECT_EQ(treeRows(ui, "deviceInfo"), (QStringList{"{…} (2)", "model: \"T1\"", "cores: 8"}));
+}
+
 TEST_F(DebugViewsTest, TheAppLogLinesComeNewestFirstNarrowToTheSearchAndFlip) {
   force(blocs.debug, [](DebugState& debug) {
     debug.appLogs = {
@@ -193,7 +392,7 @@ TEST_F(DebugViewsTest, TheListsFollowTheirRecordsAndKeepTheRowsTheyHave) {
 }
 
 TEST_F(DebugViewsTest, TheNodeColoursAreDrawnAgainOnlyWhenThePrintsChange) {
-  const QString record = R"({"connectResultModel":{"startId":"frankfurt#@#1","nodes":[{"id":"de-1"}]}})";
+  const QString record = print("frankfurt#@#1", R"({"id":"de-1"})").data;
   force(blocs.debug, [&](DebugState& debug) { debug.vPrints = {{record, 1}}; });
   ui.click("row_vpnLog");
   const QVariant tint = ui.property("group0/node0/tile", "color");

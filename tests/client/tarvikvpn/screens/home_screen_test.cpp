@@ -4,6 +4,7 @@
 #include "client/tarvikvpn/screens/home/invite_address.h"
 #include "client/tarvikvpn/screens/widget/location_row.h"
 #include "tests/client/tarvikvpn/ui/screen_test.h"
+#include "tests/client/tarvikvpn/ui/stage.h"
 
 namespace tarvikvpn::testing {
 namespace {
@@ -181,6 +182,41 @@ TEST_F(HomeScreenTest, TheInviteButtonFollowsTheAccountsPermission) {
   finishRefresh();
   ui->click("invite");
   ui->waitFor("VisitorNeedRegisterDialog");
+}
+
+// The home screen over tunnel states set by hand.
+class HomeStageTest : public ::testing::Test, public Stage {
+ protected:
+  HomeStageTest() { signIn(); }
+};
+
+TEST_F(HomeStageTest, AConnectUnderWayWhenTheScreenOpensTurnsItsDescriptionAndBorderAtOnce) {
+  setStatus(connecting);
+  open({"/home"});
+  EXPECT_TRUE(ui.shows("description"));
+  EXPECT_EQ(ui.property("description", "current"), 0);
+  const qreal start = ui.property("switch/border", "progress").toReal();
+  eventually([&] { return ui.property("switch/border", "progress").toReal() != start; });
+  // Other changes of the tunnel's state, many within the 2 s of one description, do not start it over.
+  int changes = 0;
+  eventually([&] {
+    force(blocs.vpn, [&](VpnState& vpn) { vpn.offlineCount = ++changes; });
+    return ui.property("description", "current") == 1;
+  });
+  EXPECT_GT(changes, 40);
+}
+
+TEST_F(HomeStageTest, ARetryAfterAnErrorShowsTheDescriptionAgain) {
+  force(blocs.vpn, [](VpnState& vpn) {
+    vpn.status = configError;
+    vpn.connectError = {"JP-1002"};
+  });
+  open({"/home"});
+  ui.waitForText("subState", "error code:JP-1002");
+  EXPECT_FALSE(ui.shows("description"));
+  setStatus(connecting);
+  ui.waitFor("description");
+  EXPECT_EQ(ui.text("subState"), "");
 }
 
 TEST(InviteAddress, EscapesItsValuesAndJoinsAnExistingQuery) {

@@ -1,4 +1,4 @@
-// A record as indented text, or the engine's core log once the print icon has read it.
+// The engine's core log, once the print icon has read it.
 import QtQuick
 import QtQuick.Layouts
 import "../../widget"
@@ -15,13 +15,12 @@ ScreenPage {
 
         DebugBar {
             Layout.fillWidth: true
-            title: root.screen.title
+            title: "ostrellogs"
             titleSize: 14
             onBack: root.screen.close()
 
             IconButton {
                 objectName: "read"
-                visible: root.screen.readsCoreLog
                 text: "read"
                 glyph: "printer"
                 onClicked: root.screen.readFile()
