@@ -18,11 +18,15 @@ add_link_options(-fuse-ld=lld LINKER:--gc-sections)
 if(WIN32)
   # Windows 10 and later, with as little of <windows.h> as will do.
   add_compile_definitions(_WIN32_WINNT=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX NOGDI)
-  # A program is one file that needs nothing but the system's own libraries.
-  add_link_options(-static -fstack-protector-strong)
+  add_link_options(-fstack-protector-strong)
+  link_libraries(ws2_32 mswsock bcrypt crypt32 iphlpapi)
+endif()
+if(WIN32 AND DEFINED TARVIK_WINDOWS_PREFIX)
+  # Cross-built, a program is one file that needs nothing but the system's own libraries; a build on Windows
+  # itself links its distribution's libraries as they come.
+  add_link_options(-static)
   # The mended libstdc++ that scripts/setup leaves there comes before the toolchain's.
   link_directories("${TARVIK_WINDOWS_PREFIX}/lib")
-  link_libraries(ws2_32 mswsock bcrypt crypt32 iphlpapi)
 endif()
 
 # For our own code only. Designated initialisers may leave out members, and CO_TRY is a statement expression.

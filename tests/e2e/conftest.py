@@ -127,6 +127,12 @@ def certificate(tmp_path_factory):
 
 
 @pytest.fixture
+def trusting(cleanup, certificate):
+    """The environment in which our programs trust the certificate's authority, to the end of the test."""
+    return cleanup.enter_context(certificates.trusted(certificate.authority))
+
+
+@pytest.fixture
 def vpn(world, corehost, cleanup):
     """A service on the world's internet that offers one VLESS node, with its data files and the rules that name
     them, and the address of the censored site."""

@@ -153,8 +153,8 @@ def test_queries_in_one_segment_are_each_answered_and_others_dropped(corehost, d
 
 
 @pytest.mark.parametrize("scheme", ["https", "https+local"])
-def test_kdig_gets_answers_from_unbound_over_https(corehost, unbound, certificate, dnsmasq, scheme):
-    env = {"SSL_CERT_FILE": str(certificate.authority)}
+def test_kdig_gets_answers_from_unbound_over_https(corehost, unbound, trusting, dnsmasq, scheme):
+    env = trusting
     port, _ = dns_core(corehost, [f"{scheme}://localhost:{unbound}/dns-query"], dnsmasq, env)
     assert kdig(port, "b.test") == ("NOERROR", ["10.0.1.2"])
     assert kdig(port, "b.test", "A", "+tcp") == ("NOERROR", ["10.0.1.2"])
@@ -181,19 +181,19 @@ class DoHOverHTTP1(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def test_a_server_without_http2_is_asked_over_http1(corehost, certificate, dnsmasq, cleanup):
+def test_a_server_without_http2_is_asked_over_http1(corehost, certificate, trusting, dnsmasq, cleanup):
     server = http.server.ThreadingHTTPServer((HOST, 0), DoHOverHTTP1)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(certificate.cert, certificate.key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     cleanup.callback(server.shutdown)
-    env = {"SSL_CERT_FILE": str(certificate.authority)}
+    env = trusting
     port, _ = dns_core(corehost, [f"https+local://localhost:{server.server_port}/dns-query"], dnsmasq, env)
     assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.8"])
 
 
-def test_rules_expected_addresses_and_hosts_choose_the_answer(corehost, unbound, certificate, dnsmasq):
+def test_rules_expected_addresses_and_hosts_choose_the_answer(corehost, unbound, trusting, dnsmasq):
     servers = [
         {"address": HOST, "port": dnsmasq, "domains": ["full:a.test"]},
         {"address": f"https+local://localhost:{unbound}/dns-query", "domains": ["domain:test"], "skipFallback": True},
@@ -201,7 +201,7 @@ def test_rules_expected_addresses_and_hosts_choose_the_answer(corehost, unbound,
         {"address": HOST, "port": dnsmasq, "domains": ["full:c.test"], "expectIps": ["10.9.0.0/16"]},
     ]
     hosts = {"h.test": "10.7.7.7", "alias.test": "a.test"}
-    env = {"SSL_CERT_FILE": str(certificate.authority)}
+    env = trusting
     port, host = dns_core(corehost, servers, dnsmasq, env, hosts=hosts)
     # The exact rule before the suffix; the suffix alone; then the hosts.
     assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.1"])
@@ -294,11 +294,11 @@ def test_a_fake_address_leads_to_its_name(corehost, dnsmasq, http_server):
         ({"domains": ["full:a.test"], "expectIps": ["10.9.0.0/16"]}, {}, {}, {"a.test": "10.0.1.1"}),
     ],
 )
-def test_the_fallback_switches_choose_the_servers(corehost, dnsmasq, unbound, certificate, first, second, switches,
+def test_the_fallback_switches_choose_the_servers(corehost, dnsmasq, unbound, trusting, first, second, switches,
                                                    expected):
     servers = [{"address": HOST, "port": dnsmasq, **first},
                {"address": f"https+local://localhost:{unbound}/dns-query", **second}]
-    env = {"SSL_CERT_FILE": str(certificate.authority)}
+    env = trusting
     port, _ = dns_core(corehost, servers, dnsmasq, env, **switches)
     for name, address in expected.items():
         assert kdig(port, name, "A", "+time=2") == (("NOERROR", [address]) if address else ("", []))

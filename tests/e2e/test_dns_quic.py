@@ -35,13 +35,9 @@ def doq_server(peer, tmp_path, certificate):
     return start
 
 
-def trusting(certificate):
-    return {"SSL_CERT_FILE": str(certificate.authority)}
-
-
-def test_kdig_gets_answers_over_quic(corehost, certificate, dnsmasq, doq_server):
+def test_kdig_gets_answers_over_quic(corehost, trusting, dnsmasq, doq_server):
     server, server_port = doq_server()
-    port, core = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting(certificate))
+    port, core = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting)
     # Queries that find no connection share one dial; the later ones go over the same connection.
     with ThreadPoolExecutor() as pool:
         assert list(pool.map(lambda name: kdig(port, name), ("a.test", "b.test"))) == [("NOERROR", [ADDRESS])] * 2
@@ -53,9 +49,9 @@ def test_kdig_gets_answers_over_quic(corehost, certificate, dnsmasq, doq_server)
         server.wait_for_log("Peer closed with application code 0")
 
 
-def test_queries_that_find_no_connection_share_one_dial(corehost, certificate, dnsmasq, doq_server):
+def test_queries_that_find_no_connection_share_one_dial(corehost, trusting, dnsmasq, doq_server):
     server, server_port = doq_server()
-    port, _ = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting(certificate))
+    port, _ = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting)
     # From a socket each, so that the core takes them up side by side; all are sent well within a handshake.
     clients = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(8)]
     for number, client in enumerate(clients):
@@ -70,18 +66,18 @@ def test_queries_that_find_no_connection_share_one_dial(corehost, certificate, d
     assert server.log().count("connection") == 1
 
 
-def test_a_connection_that_the_server_closed_is_opened_again(corehost, certificate, dnsmasq, doq_server):
+def test_a_connection_that_the_server_closed_is_opened_again(corehost, trusting, dnsmasq, doq_server):
     server, server_port = doq_server("close")
-    port, _ = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting(certificate))
+    port, _ = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting)
     assert kdig(port, "a.test") == ("NOERROR", [ADDRESS])
     time.sleep(1)
     assert kdig(port, "b.test") == ("NOERROR", [ADDRESS])
     assert server.log().count("connection") == 2
 
 
-def test_a_dial_to_a_server_that_is_gone_holds_up_no_cached_answer(corehost, certificate, dnsmasq, doq_server):
+def test_a_dial_to_a_server_that_is_gone_holds_up_no_cached_answer(corehost, trusting, dnsmasq, doq_server):
     server, server_port = doq_server("close")
-    port, _ = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting(certificate))
+    port, _ = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting)
     assert kdig(port, "a.test") == ("NOERROR", [ADDRESS])
     server.stop()
     time.sleep(1)
@@ -95,10 +91,10 @@ def test_a_dial_to_a_server_that_is_gone_holds_up_no_cached_answer(corehost, cer
         assert dialling.result()[1] == []
 
 
-def test_a_server_given_by_ipv6_address_is_checked_against_it(corehost, tmp_path, dnsmasq, doq_server):
+def test_a_server_given_by_ipv6_address_is_checked_against_it(corehost, tmp_path, dnsmasq, doq_server, cleanup):
     own = certificates.issue(tmp_path, ["::1"])
     _, server_port = doq_server(host="::1", cert=own)
-    port, _ = dns_core(corehost, [f"quic+local://[::1]:{server_port}"], dnsmasq, trusting(own))
+    port, _ = dns_core(corehost, [f"quic+local://[::1]:{server_port}"], dnsmasq, cleanup.enter_context(certificates.trusted(own.authority)))
     assert kdig(port, "a.test") == ("NOERROR", [ADDRESS])
 
 
@@ -111,9 +107,9 @@ def test_a_server_given_by_ipv6_address_is_checked_against_it(corehost, tmp_path
         ("one", "failed to parse response length"),
     ],
 )
-def test_a_broken_frame_is_no_answer_and_is_not_stored(corehost, certificate, dnsmasq, doq_server, mode, failure):
+def test_a_broken_frame_is_no_answer_and_is_not_stored(corehost, trusting, dnsmasq, doq_server, mode, failure):
     _, server_port = doq_server(mode)
-    port, core = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting(certificate))
+    port, core = dns_core(corehost, [f"quic+local://{HOST}:{server_port}"], dnsmasq, trusting)
     assert kdig(port, "a.test")[1] == []
     core.wait_for_log(failure)
     # Asked again, the server is asked again: nothing was stored.

@@ -8,9 +8,9 @@ import subprocess
 import time
 
 import pytest
-from harness import eventually, free_port, socks
+from harness import certificates, eventually, free_port, servers, socks
 from harness.engine import Engine
-from harness.processes import RUNNER, curl
+from harness.processes import curl
 
 from tools.devservice import DevService, Reply, failure, success
 from tools.devservice.nodes import freedom_outbound, node, template, vless_outbound
@@ -93,8 +93,7 @@ def test_router_failures_have_their_codes(engine, service, options):
     assert (result["errorCode"], result["errorMessage"]) == ("100000000000", "invalid type, key:fetchCount")
 
 
-@pytest.mark.skipif(bool(RUNNER), reason="Windows takes its trusted authorities from its own store")
-def test_a_router_over_https_must_prove_its_name(options, tmp_path, certificate):
+def test_a_router_over_https_must_prove_its_name(options, tmp_path, certificate, cleanup):
     tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     tls.load_cert_chain(certificate.cert, certificate.key)
 
@@ -102,7 +101,7 @@ def test_a_router_over_https_must_prove_its_name(options, tmp_path, certificate)
         options |= {"routerApiUrls": [{"url": impostor.url}, {"url": router.url}], "storeFileDir": ""}
         with Engine(tmp_path) as engine:
             assert codes(connect(engine, options)["routers"]) == ["1001", "1001"]
-        with Engine(tmp_path, env={"SSL_CERT_FILE": str(certificate.authority)}) as engine:
+        with Engine(tmp_path, env=cleanup.enter_context(certificates.trusted(certificate.authority))) as engine:
             assert codes(connect(engine, options)["routers"]) == ["1001", "1002"]
         assert impostor.requests() == []
 
@@ -204,8 +203,10 @@ def start_node(corehost, freedom={}, **more):
     return server, vless_outbound("127.0.0.1", port, USER)
 
 
-def test_through_a_server_whose_end_changes_the_network_status(engine, service, site, options, corehost, tmp_path):
+def test_through_a_server_whose_end_changes_the_network_status(engine, service, site, options, corehost, tmp_path,
+                                                                cleanup):
     server, outbound = start_node(corehost)
+    pages = cleanup.enter_context(servers.web(host="127.0.0.2"))
     events = engine.events()
     engine.call(START, options | {
         "serverNode": node("n", template(outbound), site.probes.measure_url),
@@ -215,6 +216,10 @@ def test_through_a_server_whose_end_changes_the_network_status(engine, service, 
     assert result["success"] and USER in result["nodes"][0]["config"]
     assert USER not in engine.log() + (tmp_path / "core.log").read_text()
     assert fetch(options, site.probes.ping_url) == b"pong"
+    # Some MiB, many buffers' worth, whole through the engine's SOCKS port and the node.
+    size = 6 << 20
+    assert fetch(options, f"http://127.0.0.2:{pages}/bytes/{size}") == servers.page(size)
+    assert f"accepted tcp:127.0.0.2:{pages}" in server.log()
 
     server.stop()
     assert events.next("proxy_network_status_changed") == {"networkStatus": 1}

@@ -1,9 +1,12 @@
 """Certificates made by the openssl program."""
 
+import contextlib
 import ipaddress
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
+
+from .processes import RUNNER, our_program
 
 
 @dataclass
@@ -37,6 +40,20 @@ def issue(folder, names):
         *("-addext", "subjectAltName=" + ",".join(map(_alternative_name, names))),
     )
     return Certificate(folder / "server.pem", folder / "server.key", folder / "authority.pem")
+
+
+@contextlib.contextmanager
+def trusted(authority):
+    """Makes our programs trust an authority while it lasts, and gives what their environment needs for it. A
+    Windows program reads no SSL_CERT_FILE: under Wine the authority goes into the ROOT store, as a user's would."""
+    if not RUNNER:
+        yield {"SSL_CERT_FILE": str(authority)}
+        return
+    subprocess.run([*our_program("wine_roots"), "add", authority], check=True, capture_output=True)
+    try:
+        yield {}
+    finally:
+        subprocess.run([*our_program("wine_roots"), "remove", authority], check=True, capture_output=True)
 
 
 def _alternative_name(name):

@@ -1,13 +1,13 @@
 // The desktop app.
 #include <QApplication>
 #include <QMessageBox>
-#include <QSslSocket>
 #include <cstdlib>
 
 #include "client/tarvikvpn/app/app.h"
 #include "client/tarvikvpn/assets/icons.h"
 #include "client/tarvikvpn/host/ad_plugin.h"
 #include "client/tarvikvpn/host/system_host.h"
+#include "client/tarvikvpn/main/system_tls.h"
 #include "client/tarvikvpn/main/system_tray.h"
 #include "client/tarvikvpn/screens/webview/web_view_screen.h"
 
@@ -28,10 +28,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName("TarvikVPN");
   QApplication::setWindowIcon(loadIcon("assets/ico/win_tray_connected.ico"));
   QApplication::setQuitOnLastWindowClosed(false);
-#ifdef Q_OS_WIN
-  // TLS through the system's own library, which trusts what Windows trusts, whatever else this Qt carries.
-  QSslSocket::setActiveBackend("schannel");
-#endif
+  useSystemTls();
 
   auto settings = AppSettings::load();
   if (!settings) {

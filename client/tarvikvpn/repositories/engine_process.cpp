@@ -8,10 +8,7 @@
 #include "client/common/debug_print.h"
 #include "client/common/model_codec.h"
 #include "client/tarvikvpn/host/native_host.h"
-
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
+#include "client/tarvikvpn/repositories/windowless_start.h"
 
 namespace tarvikvpn {
 namespace {
@@ -58,12 +55,7 @@ bool EngineProcess::launch() {
   // The engine logs its options, the token among them.
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
-#ifdef Q_OS_WIN
-  // The engine is a console program, whose output goes to tests and to whoever starts it by hand; started by
-  // the app, it must not open a console window.
-  process->setCreateProcessArgumentsModifier(
-      [](QProcess::CreateProcessArguments* arguments) { arguments->flags |= CREATE_NO_WINDOW; });
-#endif
+  startWithoutWindow(*process);
   process->start(programPath_, {"-http_addr", QString("127.0.0.1:%1").arg(*port), "-parent_process_id",
                                 QString::number(host_.getMainProcessPid().value_or(0))});
   if (!process->waitForStarted()) {

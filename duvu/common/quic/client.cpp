@@ -1,7 +1,6 @@
 #include "duvu/common/quic/client.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -18,6 +17,8 @@
 #include "duvu/common/async/task_group.h"
 #include "duvu/common/async/wait.h"
 #include "duvu/common/net/socket/endpoint.h"
+#include "duvu/common/platform/filesystem/filesystem.h"
+#include "duvu/common/secure/system_roots.h"
 
 namespace duvu::quic {
 namespace {
@@ -33,6 +34,13 @@ constexpr const char* kPriority =
     "-GROUP-ALL:+GROUP-X25519:+GROUP-SECP256R1:+GROUP-SECP384R1:+GROUP-SECP521R1:%DISABLE_TLS13_COMPAT_MODE";
 
 const Error ErrConnectionClosed{"QUIC connection closed"};
+
+// The certificates that the client trusts: those of the configured file, or else the system's roots, the
+// same as the core's other TLS clients start from on every system.
+struct Roots {
+  std::string pem;
+  std::vector<Bytes> der;
+};
 
 ngtcp2_tstamp Timestamp() { return static_cast<ngtcp2_tstamp>(Now().time_since_epoch().count()); }
 
@@ -96,7 +104,7 @@ class Core : public std::enable_shared_from_this<Core> {
     if (credentials_) gnutls_certificate_free_credentials(credentials_);
   }
 
-  Result<> Start(const net::Destination& server, const ClientConfig& config);
+  Result<> Start(const net::Destination& server, const ClientConfig& config, const Roots& roots);
   Task<Result<>> Handshake() {
     while (!handshake_done_ && !failure_) CO_TRY(co_await changed_.Wait());
     if (failure_) co_return *failure_;
@@ -127,7 +135,7 @@ class Core : public std::enable_shared_from_this<Core> {
     return static_cast<Core*>(ref->user_data)->conn_;
   }
 
-  Result<> SetUpTLS(const ClientConfig& config);
+  Result<> SetUpTLS(const ClientConfig& config, const Roots& roots);
   void Die(Error why);
   // Tells the peer why the connection ends, where the library has anything to say, and ends it here.
   void CloseWith(const ngtcp2_connection_close_error& reason, Error why);
@@ -178,15 +186,24 @@ size_t ToSockaddr(const net::Destination& destination, sockaddr_storage& out) {
   return endpoint.size();
 }
 
-Result<> Core::SetUpTLS(const ClientConfig& config) {
+gnutls_datum_t Datum(ByteView bytes) {
+  return {const_cast<unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size())};
+}
+
+Result<> Core::SetUpTLS(const ClientConfig& config, const Roots& roots) {
   if (gnutls_certificate_allocate_credentials(&credentials_) != 0) return Fail("cannot make TLS credentials");
-  std::string ca = config.CAFile;
-  // The same roots as the core's other TLS clients.
-  if (const char* file = std::getenv("SSL_CERT_FILE"); ca.empty() && file && *file) ca = file;
-  const int trusted =
-      ca.empty() ? gnutls_certificate_set_x509_system_trust(credentials_)
-                 : gnutls_certificate_set_x509_trust_file(credentials_, ca.c_str(), GNUTLS_X509_FMT_PEM);
-  if (trusted <= 0) return Fail("no trusted certificates in ", ca.empty() ? "the system" : ca);
+  int trusted = 0;
+  if (!config.CAFile.empty()) {
+    const gnutls_datum_t pem = Datum(AsBytes(roots.pem));
+    trusted = gnutls_certificate_set_x509_trust_mem(credentials_, &pem, GNUTLS_X509_FMT_PEM);
+  }
+  for (const Bytes& root : roots.der) {
+    const gnutls_datum_t der = Datum(root);
+    // OpenSSL takes some that GnuTLS refuses; the others still count.
+    if (gnutls_certificate_set_x509_trust_mem(credentials_, &der, GNUTLS_X509_FMT_DER) > 0) ++trusted;
+  }
+  if (trusted <= 0)
+    return Fail("no trusted certificates in ", config.CAFile.empty() ? "the system" : config.CAFile);
 
   // No early data and no resumption: every connection makes a full handshake, as the core's other TLS
   // clients.
@@ -214,9 +231,9 @@ Result<> Core::SetUpTLS(const ClientConfig& config) {
   return {};
 }
 
-Result<> Core::Start(const net::Destination& server, const ClientConfig& config) {
+Result<> Core::Start(const net::Destination& server, const ClientConfig& config, const Roots& roots) {
   remote_ = server;
-  TRY(SetUpTLS(config));
+  TRY(SetUpTLS(config, roots));
 
   path_.local.addr = reinterpret_cast<ngtcp2_sockaddr*>(&local_address_);
   path_.local.addrlen = ToSockaddr(socket_->LocalAddr(), local_address_);
@@ -608,8 +625,17 @@ Task<Result<std::unique_ptr<Connection>>> Dial(net::Destination server, ClientCo
   }
   const net::Destination local = net::UDPDestination(
       server.Address.IsIPv6() ? net::ParseAddress("::") : net::ParseAddress("0.0.0.0"), 0);
+  Roots roots;
+  if (config.CAFile.empty()) {
+    roots.der = CO_TRY(co_await secure::SystemRootsInDer());
+  } else {
+    // Read by UTF-8 name, which GnuTLS's own file functions do not take on Windows.
+    Result<std::string> pem = platform::ReadFile(config.CAFile);
+    if (!pem) co_return Error("no trusted certificates in " + config.CAFile).Base(pem.error());
+    roots.pem = std::move(*pem);
+  }
   auto core = std::make_shared<Core>(CO_TRY(net::ListenUdp(local)));
-  CO_TRY(core->Start(server, config));
+  CO_TRY(core->Start(server, config, roots));
   CO_TRY(co_await core->Handshake());
   co_return std::make_unique<ClientConnection>(std::move(core), std::move(server));
 }

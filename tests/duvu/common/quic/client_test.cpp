@@ -1,7 +1,10 @@
 #include "duvu/common/quic/client.h"
 
 #include "duvu/common/net/socket/socket.h"
+#include "duvu/common/platform/filesystem/filesystem.h"
+#include "duvu/common/protocol/tls/cert/cert.h"
 #include "tests/support/async_test.h"
+#include "tests/support/temp_dir.h"
 
 namespace duvu::quic {
 namespace {
@@ -59,12 +62,31 @@ CO_TEST(Dial, EndsWithItsCaller) {
   EXPECT_TRUE(dialed.error().Is(ErrDeadlineExceeded)) << ErrorText(dialed);
 }
 
-CO_TEST(Dial, RefusesACertificateFileWithoutCertificates) {
-  FakeServer server(false);
-  ClientConfig config = Config(10s);
-  config.CAFile = "/nonexistent/ca.pem";
-  EXPECT_THAT(ErrorText(co_await Dial(server.socket->LocalAddr(), config)),
-              HasSubstr("no trusted certificates in /nonexistent/ca.pem"));
+CO_TEST(Dial, TrustsACertificateFileByAnyNameAndRefusesOneWithoutCertificates) {
+  const TempDir folder;
+  const auto name = [&](std::u8string_view file) {
+    const std::u8string path = (folder.Path() / file).u8string();
+    return std::string(path.begin(), path.end());
+  };
+  const std::string authority =
+      protocol::tls::cert::MustGenerate(nullptr, {.authority = true}).ToPEM().certificate;
+  const struct {
+    std::string path;
+    std::string content;
+    std::string failure;
+  } cases[] = {
+      // A name outside the system's code page, which a file function taking narrow names could not open.
+      {name(u8"wurzeln-ä-日本.pem"), authority, "QUIC handshake timed out"},
+      {name(u8"empty.pem"), "no certificate here", "no trusted certificates in " + name(u8"empty.pem")},
+      {name(u8"missing.pem"), "", "no trusted certificates in " + name(u8"missing.pem")},
+  };
+  for (const auto& [path, content, failure] : cases) {
+    if (!content.empty()) CO_ASSERT(platform::WriteFile(path, content));
+    FakeServer server(false);
+    ClientConfig config = Config(300ms);
+    config.CAFile = path;
+    EXPECT_THAT(ErrorText(co_await Dial(server.socket->LocalAddr(), config)), HasSubstr(failure)) << path;
+  }
 }
 
 }  // namespace
