@@ -129,6 +129,9 @@ def test_ten_thousand_connections_at_once_are_all_carried_and_all_let_go(corehos
             streams.extend(threads.map(lambda _: socks.connect(entry, big_echo), range(CONNECTIONS)))
             list(threads.map(lambda stream: echo_once(stream, os.urandom(16)), streams))
         busy = {core: descriptors(core.pid) for core in (client, server)}
+        print(f"{CONNECTIONS} connections: descriptors of the client core {idle[client]} -> {busy[client]}, of "
+              f"the server core {idle[server]} -> {busy[server]}; peak resident KiB "
+              f"{memory_kib(client.pid, 'VmHWM')} and {memory_kib(server.pid, 'VmHWM')}")
         assert all(busy[core] >= idle[core] + CONNECTIONS for core in (client, server)), busy
     finally:
         for stream in streams:
