@@ -57,21 +57,18 @@ while True:
 
 
 @pytest.fixture
-def descriptor_limit(cleanup):
-    """`descriptor_limit(n)` lets this process, and what it starts from now on, open n descriptors."""
+def many_descriptors(cleanup):
+    """Lets this process, and what it starts from now on, open enough descriptors for all the connections."""
+    wanted = CONNECTIONS + 2000
     before = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if before[1] != resource.RLIM_INFINITY and before[1] < wanted:
+        pytest.skip(f"needs {wanted} descriptors, and the hard limit is {before[1]}")
+    resource.setrlimit(resource.RLIMIT_NOFILE, (max(wanted, before[0]), before[1]))
     cleanup.callback(resource.setrlimit, resource.RLIMIT_NOFILE, before)
-
-    def allow(count):
-        if before[1] != resource.RLIM_INFINITY and before[1] < count:
-            pytest.skip(f"needs {count} descriptors, and the hard limit is {before[1]}")
-        resource.setrlimit(resource.RLIMIT_NOFILE, (count, before[1]))
-
-    return allow
 
 
 @pytest.fixture
-def big_echo(cleanup):
+def big_echo(many_descriptors, cleanup):
     server = subprocess.Popen(["/usr/bin/python3", "-c", ECHO], stdout=subprocess.PIPE, start_new_session=True)
     cleanup.callback(server.wait)
     cleanup.callback(server.kill)
@@ -114,8 +111,7 @@ def test_a_thousand_connects_and_disconnects_leave_the_engine_as_it_was(engine, 
     assert last[1] <= first[1] + 8 * 1024 + first[1] // 10
 
 
-def test_ten_thousand_connections_at_once_are_all_carried_and_all_let_go(corehost, descriptor_limit, big_echo):
-    descriptor_limit(CONNECTIONS + 2000)
+def test_ten_thousand_connections_at_once_are_all_carried_and_all_let_go(corehost, big_echo):
     # Multiplexed between the cores, so that each holds about one descriptor per connection.
     protocol, entry, node_port = PROTOCOLS["vless"], free_port(), free_port()
     server = corehost(configs.core(protocol.inbound(node_port)))
