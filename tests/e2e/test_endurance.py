@@ -80,8 +80,11 @@ def echo_once(stream, data=b"x"):
     assert read_exactly(stream, len(data)) == data
 
 
-def test_a_thousand_connects_and_disconnects_leave_the_engine_as_it_was(engine, service, corehost, tcp_echo,
+def test_a_thousand_connects_and_disconnects_leave_the_engine_as_it_was(service, corehost, tcp_echo, cleanup,
                                                                          tmp_path):
+    # Under the address sanitizer, freed memory would otherwise wait in its quarantine and look like growth.
+    asan = os.environ.get("ASAN_OPTIONS", "")
+    engine = cleanup.enter_context(Engine(tmp_path, env={"ASAN_OPTIONS": f"{asan}:quarantine_size_mb=0".lstrip(":")}))
     port = free_port()
     corehost(configs.core(configs.inbound("vless", port, {"clients": [{"id": USER}], "decryption": "none"})))
     service.router.nodes = [node("only", template(vless_outbound(HOST, port, USER)))]
