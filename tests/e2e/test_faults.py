@@ -12,8 +12,8 @@ import pytest
 from harness import HOST, assert_echoes, configs, eventually, free_port, read_exactly, read_head, servers, socks
 from harness.engine import Engine
 from harness.holdings import memory_kib
-from harness.processes import RUNNER
 from harness.namespaces import World
+from harness.processes import RUNNER
 from harness.protocols import CREDENTIAL
 
 from tools.devservice import DevService, nodes
@@ -25,7 +25,7 @@ ONLINE, PROXY_OFFLINE, OFFLINE = 0, 1, 2
 CHUNK = b"x" * (1 << 16)
 
 
-# The far ends, each told when the core has dropped its connection.
+# The far ends and the clients. `dropped` is set where a side can tell that the core has let the connection go.
 def stalls(stream, dropped):
     """Takes the request and never answers."""
     while stream.recv(1 << 16):
@@ -53,7 +53,6 @@ def floods(stream, dropped):
         dropped.set()
 
 
-# The clients.
 def asks(stream, dropped):
     stream.sendall(b"hello")
 
@@ -64,7 +63,7 @@ def asks_and_never_reads(stream, dropped):
 
 
 def pushes_until_stuck(stream, dropped, limit=256 << 20):
-    """Sends until writes back up or the connection ends, and says how much went."""
+    """Sends until writes back up or the connection ends: a core that buffered without bound would take it all."""
     stream.settimeout(1)
     sent = 0
     try:
@@ -76,15 +75,12 @@ def pushes_until_stuck(stream, dropped, limit=256 << 20):
     dropped.set()
 
 
-def ends(stream):
-    """Whether the connection ends, with or without an error, once the other side gives up on it."""
+def wait_for_the_end(stream):
+    """Until the connection ends, with or without an error; a timeout fails the test."""
     stream.settimeout(IDLE * 10)
-    try:
+    with contextlib.suppress(ConnectionError):
         while stream.recv(1 << 16):
             pass
-    except ConnectionError:
-        pass
-    return True
 
 
 @pytest.fixture
@@ -131,7 +127,7 @@ def test_a_bad_peer_ends_its_own_connection_alone(corehost, tcp_server, tcp_echo
     began = time.monotonic()
     with socks.connect(port, target) as stream:
         client(stream, dropped)
-        assert ends(stream)
+        wait_for_the_end(stream)
     assert time.monotonic() - began < IDLE * 6
     # What the core holds for a connection whose other end does not read stays small.
     assert memory_kib(core.pid, "VmHWM") < before + 32 * 1024
