@@ -1,7 +1,8 @@
 """Long runs and many connections: what a program holds comes back down when the load goes, and running out of
 descriptors is survived.
 
-The sizes have small defaults for CI; TARVIK_CYCLES and TARVIK_CONNECTIONS make them bigger by hand.
+The sizes have defaults that suit CI; TARVIK_CYCLES, TARVIK_TUN_CYCLES and TARVIK_CONNECTIONS make them bigger
+by hand.
 """
 
 import os
@@ -13,7 +14,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 from harness import HOST, configs, eventually, free_port, read_exactly, socks
-from harness.engine import Engine
+from harness.engine import ADAPTER, Engine
 from harness.holdings import cpu_seconds, descriptors, memory_kib
 from harness.processes import RUNNER
 from harness.protocols import PROTOCOLS
@@ -22,6 +23,7 @@ from tools.devservice.nodes import node, template, vless_outbound
 
 CYCLES = int(os.environ.get("TARVIK_CYCLES", 1000))
 CONNECTIONS = int(os.environ.get("TARVIK_CONNECTIONS", 10000))
+TUN_CYCLES = int(os.environ.get("TARVIK_TUN_CYCLES", 20))
 USER = "27848739-7e62-4138-9fd3-098a63964b6b"
 
 pytestmark = pytest.mark.skipif(bool(RUNNER), reason="reads what the program holds from /proc")
@@ -197,3 +199,27 @@ def test_out_of_descriptors_it_refuses_without_spinning_and_serves_again(starved
     eventually(lambda: descriptors(program.pid) <= idle)
     assert (stream := eventually(lambda: held(port, tcp_echo)))
     stream.close()
+
+
+def test_the_adapter_started_and_stopped_again_and_again_leaves_nothing_behind(world, tmp_path, cleanup):
+    cleanup.enter_context(world.home)
+    engine = cleanup.enter_context(Engine(tmp_path))
+    before = world.home.routing()
+    options = ADAPTER | {"socksPort": free_port()}
+
+    def cycle():
+        engine.call("tun2socks_start", options)
+        engine.call("tun2socks_stop")
+
+    warm_up = min(10, TUN_CYCLES // 4)
+    for _ in range(warm_up):
+        cycle()
+    first = descriptors(engine.pid), memory_kib(engine.pid)
+    for _ in range(TUN_CYCLES - warm_up):
+        cycle()
+    last = descriptors(engine.pid), memory_kib(engine.pid)
+    print(f"after {warm_up} and {TUN_CYCLES} adapter cycles: descriptors {first[0]} -> {last[0]}, "
+          f"resident KiB {first[1]} -> {last[1]}")
+    assert last[0] <= first[0] + 2
+    assert last[1] <= first[1] + 8 * 1024 + first[1] // 10
+    assert world.home.routing() == before
