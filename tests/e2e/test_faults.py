@@ -9,7 +9,8 @@ import threading
 import time
 
 import pytest
-from harness import HOST, assert_echoes, configs, eventually, free_port, read_exactly, read_head, servers, socks
+from harness import (HOST, assert_echoes, configs, connect, eventually, free_port, read_exactly, read_head, servers,
+                     socks)
 from harness.engine import Engine
 from harness.holdings import memory_kib
 from harness.namespaces import World
@@ -133,6 +134,20 @@ def test_a_bad_peer_ends_its_own_connection_alone(corehost, tcp_server, tcp_echo
     assert memory_kib(core.pid, "VmHWM") < before + 32 * 1024
     with socks.connect(port, tcp_echo) as stream:
         assert_echoes(stream)
+
+
+@pytest.mark.parametrize("start", [b"", b"\5\1", b"\5\1\0\5\1\0\1\x7f"], ids=["silent", "greeting", "request"])
+def test_a_client_that_stalls_in_its_handshake_is_let_go(corehost, tcp_echo, start):
+    port = free_port()
+    policy = {"levels": {"0": {"handshake": IDLE, "connIdle": 300}}}
+    corehost(configs.core(configs.socks_inbound(port), policy=policy))
+    began = time.monotonic()
+    with connect(port) as stream:
+        stream.sendall(start)
+        wait_for_the_end(stream)
+    assert time.monotonic() - began < IDLE * 6
+    with socks.connect(port, tcp_echo) as stream:
+        assert_echoes(stream, 1000)
 
 
 def download(socks_port, host, port, size):
