@@ -82,6 +82,22 @@ def echo_once(stream, data=b"x"):
     assert read_exactly(stream, len(data)) == data
 
 
+def assert_holds_as_much_after(pid, cycle, cycles, warm_up):
+    """Runs `cycle` that many times. The process holds as many descriptors and about as much memory at the end as
+    it did after a warm-up, which fills its caches and pools."""
+    warm_up = min(warm_up, cycles // 4)
+    for _ in range(warm_up):
+        cycle()
+    first = descriptors(pid), memory_kib(pid)
+    for _ in range(cycles - warm_up):
+        cycle()
+    last = descriptors(pid), memory_kib(pid)
+    print(f"after {warm_up} and {cycles} cycles: descriptors {first[0]} -> {last[0]}, "
+          f"resident KiB {first[1]} -> {last[1]}")
+    assert last[0] <= first[0] + 2
+    assert last[1] <= first[1] + 8 * 1024 + first[1] // 10
+
+
 def test_a_thousand_connects_and_disconnects_leave_the_engine_as_it_was(service, corehost, tcp_echo, cleanup,
                                                                          tmp_path):
     # Under the address sanitizer, freed memory would otherwise wait in its quarantine and look like growth.
@@ -103,17 +119,7 @@ def test_a_thousand_connects_and_disconnects_leave_the_engine_as_it_was(service,
             echo_once(stream)
         engine.call("proxy_connector_stop")
 
-    warm_up = min(50, CYCLES // 4)
-    for _ in range(warm_up):
-        cycle()
-    first = descriptors(engine.pid), memory_kib(engine.pid)
-    for _ in range(CYCLES - warm_up):
-        cycle()
-    last = descriptors(engine.pid), memory_kib(engine.pid)
-    print(f"after {warm_up} and {CYCLES} cycles: descriptors {first[0]} -> {last[0]}, "
-          f"resident KiB {first[1]} -> {last[1]}")
-    assert last[0] <= first[0] + 2
-    assert last[1] <= first[1] + 8 * 1024 + first[1] // 10
+    assert_holds_as_much_after(engine.pid, cycle, CYCLES, warm_up=50)
 
 
 def test_ten_thousand_connections_at_once_are_all_carried_and_all_let_go(corehost, big_echo):
@@ -211,15 +217,5 @@ def test_the_adapter_started_and_stopped_again_and_again_leaves_nothing_behind(w
         engine.call("tun2socks_start", options)
         engine.call("tun2socks_stop")
 
-    warm_up = min(10, TUN_CYCLES // 4)
-    for _ in range(warm_up):
-        cycle()
-    first = descriptors(engine.pid), memory_kib(engine.pid)
-    for _ in range(TUN_CYCLES - warm_up):
-        cycle()
-    last = descriptors(engine.pid), memory_kib(engine.pid)
-    print(f"after {warm_up} and {TUN_CYCLES} adapter cycles: descriptors {first[0]} -> {last[0]}, "
-          f"resident KiB {first[1]} -> {last[1]}")
-    assert last[0] <= first[0] + 2
-    assert last[1] <= first[1] + 8 * 1024 + first[1] // 10
+    assert_holds_as_much_after(engine.pid, cycle, TUN_CYCLES, warm_up=10)
     assert world.home.routing() == before
