@@ -164,11 +164,17 @@ Task<Result<>> GeoFileDownloader::DownloadFrom(std::string url, const GeoFileCon
   const auto downloaded =
       co_await WithTimeout(kDownloadTimeout, DoDownload(url, TemporaryPath(target.local_path)));
   CO_TRY(co_await CheckCancelled{});
-  if (!downloaded) {
+  if (!downloaded)
     log_("downloadRoutine() download failed, url:\"{}\" error:\"{}\"", url, downloaded.error());
-    co_return downloaded;
+  // What a failed download left would only take room, perhaps on a disk that is full.
+  if (const auto installed = co_await OnStore([target, downloaded, log = log_]() -> Result<> {
+        const Result<> outcome = downloaded ? Install(target, log) : downloaded;
+        if (!outcome) DiscardTemporary(target.local_path);
+        return outcome;
+      });
+      !installed) {
+    co_return installed;
   }
-  CO_TRY(co_await OnStore([target, log = log_] { return Install(target, log); }));
   log_("downloadRoutine() download successed, path:\"{}\" ver:\"{}\" duration:{:.1f}s", target.local_path,
        target.file_info.ver, watch.Seconds());
   co_return {};

@@ -158,7 +158,7 @@ Task<> ProxyGroupStatMonitor::DoLoadRefresh() {
       stats_unpublished_ = true;
       co_return;
     }
-    co_await api_urls_.Rotate();
+    co_await api_urls_.Rotate(log_);
     if (!co_await Sleep(kPauseBetweenAddresses)) co_return;
   }
 }

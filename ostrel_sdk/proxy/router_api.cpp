@@ -70,7 +70,7 @@ Task<Result<RouterOutcome>> DoRouterApi(const ProxyConnectorStartOptions& option
     if (result.success) outcome.offer = std::move(reply->data);
     // A refusal is the service's answer: another address would give the same.
     if (reply) break;
-    co_await urls.Rotate();
+    co_await urls.Rotate(log);
   }
   co_return outcome;
 }

@@ -13,10 +13,10 @@ Task<> ApiUrlOrder::Load(std::vector<ApiUrl> given, std::string store_path) {
   if (!std::ranges::is_permutation(urls_, given)) urls_ = std::move(given);
 }
 
-Task<> ApiUrlOrder::Rotate() {
+Task<> ApiUrlOrder::Rotate(ServiceLog log) {
   std::ranges::rotate(urls_, urls_.begin() + 1);
-  // An order that cannot be stored only costs the next run a failed request.
-  std::ignore = co_await JsonMarshalToFile(store_path_, urls_);
+  if (const auto saved = co_await JsonMarshalToFile(store_path_, urls_); !saved)
+    log("rotateApiUrls() save failed, path:\"{}\" error:\"{}\"", store_path_, saved.error());
 }
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@
 
 #include "duvu/common/async/task.h"
 #include "ostrel_sdk/models/api_url.h"
+#include "ostrel_sdk/utils/engine_log.h"
 #include "ostrel_sdk/utils/foundation.h"
 
 namespace ostrel {
@@ -19,8 +20,9 @@ class ApiUrlOrder {
 
   size_t Size() const { return urls_.size(); }
   std::string Front() const { return urls_.front().url; }
-  // Moves the front address to the back.
-  Task<> Rotate();
+  // Moves the front address to the back. An order that cannot be stored is logged, and only costs the next
+  // run a failed request.
+  Task<> Rotate(ServiceLog log);
 
  private:
   std::vector<ApiUrl> urls_;

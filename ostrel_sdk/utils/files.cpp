@@ -30,6 +30,11 @@ Result<> RenameIntoPlace(const std::string& path) {
   return {};
 }
 
+void DiscardTemporary(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(ToPath(TemporaryPath(path)), ignored);
+}
+
 Result<std::string> FileMd5(const std::string& path) {
   const platform::File file = TRY(platform::OpenFile(path, FileMode::Read));
   crypto::Md5 md5;

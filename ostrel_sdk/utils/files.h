@@ -14,6 +14,10 @@ inline std::string TemporaryPath(const std::string& path) { return path + ".tmp"
 // Puts the file's temporary twin in its place, in one step.
 Result<> RenameIntoPlace(const std::string& path);
 
+// Removes the file's temporary twin after a write that failed, so that a full disk gets its room back. A twin
+// that cannot be removed is harmless: the next write starts it afresh.
+void DiscardTemporary(const std::string& path);
+
 // 32 lower-case hexadecimal digits. The file is read piece by piece.
 Result<std::string> FileMd5(const std::string& path);
 

@@ -139,7 +139,7 @@ Task<Result<>> LoggerService::SubmitLogItems() {
       log_("submitLogItems() submit successed, {}", details);
       break;
     }
-    co_await api_urls_.Rotate();
+    co_await api_urls_.Rotate(log_);
     CO_TRY(co_await Sleep(kPauseBetweenAddresses));
   }
   co_return {};

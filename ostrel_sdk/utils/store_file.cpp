@@ -22,7 +22,10 @@ Task<std::string> ReadStoreFile(std::string path) {
 Task<Result<>> WriteStoreFile(std::string path, std::string text) {
   if (path.empty()) co_return {};
   co_return co_await Uncancellable(OffLoop([path, text = std::move(text)]() -> Result<> {
-    TRY(platform::WriteFile(TemporaryPath(path), text));
+    if (auto written = platform::WriteFile(TemporaryPath(path), text); !written) {
+      DiscardTemporary(path);
+      return written;
+    }
     return RenameIntoPlace(path);
   }));
 }

@@ -16,12 +16,15 @@ ADAPTER = {"tunName": "OstrelXTun", "tunIp": "10.0.86.10", "tunGateway": "10.0.8
 
 
 class Engine(Process):
-    """Serves inside `with`. One that still runs at the end is told to exit, and must do so cleanly."""
+    """Serves inside `with`. One that still runs at the end is told to exit, and must do so cleanly.
 
-    def __init__(self, directory, *arguments, env=None):
+    `wrap` is a command that runs the rest of its line, as `prlimit` or `unshare` do.
+    """
+
+    def __init__(self, directory, *arguments, env=None, wrap=()):
         self.port = free_port()
         self._streams = []
-        command = [*our_program("ostrelsdk"), "-http_addr", f"{HOST}:{self.port}", *arguments]
+        command = [*wrap, *our_program("ostrelsdk"), "-http_addr", f"{HOST}:{self.port}", *arguments]
         super().__init__(command, directory / "engine.log", env)
 
     def __enter__(self):
