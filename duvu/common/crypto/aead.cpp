@@ -5,6 +5,7 @@
 
 #include <openssl/core_names.h>
 #include <sodium/core.h>
+#include <sodium/crypto_aead_chacha20poly1305.h>
 #include <sodium/crypto_aead_xchacha20poly1305.h>
 #include <sodium/utils.h>
 
@@ -13,7 +14,58 @@
 namespace duvu::crypto {
 namespace {
 
-class EvpAead final : public Aead {
+size_t SizeOf(std::span<const ByteView> pieces) {
+  size_t size = 0;
+  for (const ByteView piece : pieces) size += piece.size();
+  return size;
+}
+
+// A key of the other library's AEADs, which take the key at each call.
+class SodiumKey {
+ public:
+  explicit SodiumKey(ByteView key) {
+    // Until it is initialised the library runs its slow portable code.
+    static const bool initialised = sodium_init() >= 0;
+    Require(initialised && key.size() == key_.size(), "cannot key the AEAD");
+    std::ranges::copy(key, key_.begin());
+  }
+  SodiumKey(const SodiumKey&) = delete;
+  SodiumKey& operator=(const SodiumKey&) = delete;
+  ~SodiumKey() { sodium_memzero(key_.data(), key_.size()); }
+
+  template <auto kEncryptDetached>
+  void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
+               ByteView additional) const {
+    uint8_t none = 0;
+    const ByteView plain = Joined(out, in, none);
+    kEncryptDetached(out, tag, nullptr, plain.data(), plain.size(), additional.data(), additional.size(),
+                     nullptr, nonce.data(), key_.data());
+  }
+
+  template <auto kDecryptDetached>
+  bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
+               ByteView additional) const {
+    uint8_t none = 0;
+    const ByteView sealed = Joined(out, in, none);
+    return kDecryptDetached(out, nullptr, sealed.data(), sealed.size(), tag, additional.data(),
+                            additional.size(), nonce.data(), key_.data()) == 0;
+  }
+
+ private:
+  // The library takes one piece, so several are gathered into `out` and done there. It wants an address even
+  // for no bytes, which an empty span need not have: then `out` points to `none`.
+  static ByteView Joined(uint8_t*& out, std::span<const ByteView> in, uint8_t& none) {
+    if (out == nullptr) out = &none;
+    if (in.size() == 1 && !in.front().empty()) return in.front();
+    uint8_t* end = out;
+    for (const ByteView piece : in) end = std::ranges::copy(piece, end).out;
+    return {out, end};
+  }
+
+  std::array<uint8_t, 32> key_;
+};
+
+class EvpAead : public Aead {
  public:
   EvpAead(detail::CipherMode mode, ByteView key) : context_(detail::NewCipherContext(mode, true, key)) {}
 
@@ -41,6 +93,9 @@ class EvpAead final : public Aead {
     return EVP_CipherFinal_ex(Native(context_), &none, &written) == 1;
   }
 
+  detail::CipherContextPtr context_;
+
+ protected:
   void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
                ByteView additional) override {
     Run(true, out, nonce, in, additional);
@@ -55,48 +110,54 @@ class EvpAead final : public Aead {
             "the cipher failed");
     return Finish();
   }
-
-  detail::CipherContextPtr context_;
 };
 
-class XChaCha20Poly1305 final : public Aead {
+// OpenSSL's code is the faster over a long message, but each message costs it several calls through its
+// providers; for the sealed two-byte lengths of a stream's chunks that is about a tenth of a chunk's cost.
+// The other library does a short message in about three quarters of OpenSSL's time, up to some hundred bytes.
+class ChaCha20Poly1305 final : public EvpAead {
  public:
-  explicit XChaCha20Poly1305(ByteView key) {
-    // Until it is initialised the library runs its slow portable code.
-    static const bool initialised = sodium_init() >= 0;
-    Require(initialised && key.size() == key_.size(), "cannot key XChaCha20-Poly1305");
-    std::ranges::copy(key, key_.begin());
-  }
-  ~XChaCha20Poly1305() override { sodium_memzero(key_.data(), key_.size()); }
-
-  size_t NonceSize() const override { return 24; }
+  explicit ChaCha20Poly1305(ByteView key)
+      : EvpAead(detail::CipherMode::kChaCha20Poly1305, key), short_(key) {}
 
  private:
-  // The library takes one piece, so several are gathered into `out` and done there.
-  static ByteView Joined(uint8_t* out, std::span<const ByteView> in) {
-    if (in.size() == 1) return in.front();
-    uint8_t* end = out;
-    for (const ByteView piece : in) end = std::ranges::copy(piece, end).out;
-    return {out, end};
-  }
+  // The most bytes of plaintext in a short message.
+  static constexpr size_t kShort = 128;
 
   void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
                ByteView additional) override {
-    const ByteView plain = Joined(out, in);
-    crypto_aead_xchacha20poly1305_ietf_encrypt_detached(out, tag, nullptr, plain.data(), plain.size(),
-                                                        additional.data(), additional.size(), nullptr,
-                                                        nonce.data(), key_.data());
+    if (SizeOf(in) > kShort) return EvpAead::Encrypt(out, tag, nonce, in, additional);
+    short_.Encrypt<crypto_aead_chacha20poly1305_ietf_encrypt_detached>(out, tag, nonce, in, additional);
   }
 
   bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
                ByteView additional) override {
-    const ByteView sealed = Joined(out, in);
-    return crypto_aead_xchacha20poly1305_ietf_decrypt_detached(out, nullptr, sealed.data(), sealed.size(),
-                                                               tag, additional.data(), additional.size(),
-                                                               nonce.data(), key_.data()) == 0;
+    if (SizeOf(in) > kShort) return EvpAead::Decrypt(out, tag, nonce, in, additional);
+    return short_.Decrypt<crypto_aead_chacha20poly1305_ietf_decrypt_detached>(out, tag, nonce, in,
+                                                                              additional);
   }
 
-  std::array<uint8_t, 32> key_;
+  SodiumKey short_;
+};
+
+class XChaCha20Poly1305 final : public Aead {
+ public:
+  explicit XChaCha20Poly1305(ByteView key) : key_(key) {}
+
+  size_t NonceSize() const override { return 24; }
+
+ private:
+  void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
+               ByteView additional) override {
+    key_.Encrypt<crypto_aead_xchacha20poly1305_ietf_encrypt_detached>(out, tag, nonce, in, additional);
+  }
+
+  bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
+               ByteView additional) override {
+    return key_.Decrypt<crypto_aead_xchacha20poly1305_ietf_decrypt_detached>(out, tag, nonce, in, additional);
+  }
+
+  SodiumKey key_;
 };
 
 }  // namespace
@@ -111,8 +172,7 @@ Result<ByteSpan> Aead::OpenTo(ByteSpan out, ByteView nonce, ByteView sealed, Byt
 
 ByteSpan Aead::SealTo(ByteSpan out, ByteView nonce, std::span<const ByteView> plaintext,
                       ByteView additional) {
-  size_t size = 0;
-  for (const ByteView piece : plaintext) size += piece.size();
+  const size_t size = SizeOf(plaintext);
   Require(nonce.size() == NonceSize() && out.size() >= size + kOverhead, "invalid nonce or output size");
   Encrypt(out.data(), out.data() + size, nonce, plaintext, additional);
   return out.first(size + kOverhead);
@@ -120,8 +180,7 @@ ByteSpan Aead::SealTo(ByteSpan out, ByteView nonce, std::span<const ByteView> pl
 
 Result<ByteSpan> Aead::OpenTo(ByteSpan out, ByteView nonce, std::span<const ByteView> sealed,
                               ByteView additional) {
-  size_t sealed_size = 0;
-  for (const ByteView piece : sealed) sealed_size += piece.size();
+  const size_t sealed_size = SizeOf(sealed);
   Require(nonce.size() == NonceSize() && out.size() + kOverhead >= sealed_size,
           "invalid nonce or output size");
   if (sealed_size < kOverhead) return Error("message authentication failed");
@@ -164,9 +223,7 @@ std::unique_ptr<Aead> NewAesGcm(ByteView key) {
   return std::make_unique<EvpAead>(detail::CipherMode::kAesGcm, key);
 }
 
-std::unique_ptr<Aead> NewChaCha20Poly1305(ByteView key) {
-  return std::make_unique<EvpAead>(detail::CipherMode::kChaCha20Poly1305, key);
-}
+std::unique_ptr<Aead> NewChaCha20Poly1305(ByteView key) { return std::make_unique<ChaCha20Poly1305>(key); }
 
 std::unique_ptr<Aead> NewXChaCha20Poly1305(ByteView key) { return std::make_unique<XChaCha20Poly1305>(key); }
 

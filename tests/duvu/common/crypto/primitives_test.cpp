@@ -108,6 +108,29 @@ TEST(Aead, SealsAndOpensMessagesInPieces) {
   }
 }
 
+// Short messages take other code than long ones; both must give the same messages, whole or in pieces.
+TEST(Aead, ChaCha20Poly1305AgreesOnEitherSideOfShortMessages) {
+  const std::pair<size_t, std::string> cases[] = {
+      {0, "131e1991d468f186014581ee0d41beb034f54948f9a0a987d6c1daa944cfb1c6"},
+      {128, "f8c7203192b8468504b2e0be44f4feec81360fbe2954bf23b623835893f5a2b9"},
+      {129, "9035e07baa045f9cbfe54d150f45a91c804b993d3c4a01e7930739403e35bee8"},
+      {1000, "03bddaad58ee99584a88ce3753c2d6f08420352887e389802afe5bdf75b76341"},
+  };
+  const std::unique_ptr<Aead> aead = NewChaCha20Poly1305(Pattern(32));
+  const Bytes nonce = Pattern(12);
+  for (const auto& [size, expected] : cases) {
+    Bytes sealed = aead->Seal(nonce, Pattern(size), Pattern(3));
+    EXPECT_EQ(EncodeHex(Sha256::Of(sealed)), expected) << size;
+    const ByteView whole = sealed;
+    const std::array pieces = {whole.first(size / 2), whole.subspan(size / 2)};
+    Bytes out(size);
+    EXPECT_EQ(aead->OpenTo(out, nonce, pieces, Pattern(3)).value().size(), size);
+    EXPECT_EQ(out, Pattern(size));
+    sealed[size / 2] ^= 1;
+    EXPECT_FALSE(aead->Open(nonce, sealed, Pattern(3))) << size;
+  }
+}
+
 TEST(X25519, AgreesAndRefusesLowOrderKeys) {
   X25519Key alice;
   std::ranges::copy(Hex("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a"), alice.begin());
