@@ -1,0 +1,39 @@
+// What the fuzzers share: the fuzzer's bytes as a stream that arrives in pieces, and a way to run a reader
+// over it to the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "duvu/common/async/task_group.h"
+#include "duvu/common/buf/buffered_reader.h"
+#include "tests/support/scripted_io.h"
+
+namespace duvu::fuzz {
+
+inline std::string_view TextOf(const uint8_t* data, size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+inline ByteView BytesOf(const uint8_t* data, size_t size) { return {data, size}; }
+
+// The first byte picks the size of the pieces, 1 to 256, so that fields split across reads are tried too.
+inline test::ScriptedReader PiecesOf(std::string_view data) {
+  test::ScriptedReader reader({});
+  if (data.empty()) return reader;
+  const size_t piece = static_cast<uint8_t>(data.front()) + 1;
+  data.remove_prefix(1);
+  for (size_t at = 0; at < data.size(); at += piece) reader.pieces.emplace_back(data.substr(at, piece));
+  return reader;
+}
+
+// Runs `body` over the bytes as a stream, on the event loop, until it is done.
+template <class Body>
+void ReadStream(const uint8_t* data, size_t size, Body body) {
+  auto pieces = PiecesOf(TextOf(data, size));
+  buf::BufferedReader in(pieces);
+  BlockOn([&]() -> Task<> { co_await body(in); }());
+}
+
+}  // namespace duvu::fuzz
