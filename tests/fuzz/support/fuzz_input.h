@@ -1,5 +1,5 @@
-// What the fuzzers share: the fuzzer's bytes as a stream that arrives in pieces, and a way to run a reader
-// over it to the end.
+// What the fuzzers share: the fuzzer's bytes as a stream that arrives in pieces, a way to run a reader over
+// it to the end, and a log that writes nothing.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,17 @@
 
 #include "duvu/common/async/task_group.h"
 #include "duvu/common/buf/buffered_reader.h"
+#include "duvu/common/log/log.h"
 #include "tests/support/scripted_io.h"
 
 namespace duvu::fuzz {
+
+// Log lines are still made, since what they quote comes from outside, but go nowhere: writing them would take
+// most of the time.
+struct SilentLog final : log::Handler {
+  void Handle(const log::Message& message) override { (void)message.String(); }
+};
+inline const bool kLogSilenced = (log::RegisterHandler(std::make_shared<SilentLog>()), true);
 
 inline std::string_view TextOf(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
