@@ -1,18 +1,14 @@
 // A VLESS request as the server reads it, with the datagrams behind a UDP one, and the response header as the
 // client reads it.
-#include <google/protobuf/stubs/logging.h>
-
 #include "duvu/proxy/vless/encoding/header.h"
 #include "duvu/proxy/vless/encoding/packets.h"
 #include "tests/fuzz/support/fuzz_input.h"
+#include "tests/fuzz/support/quiet_protobuf.h"
 
 using namespace duvu;
 using namespace duvu::proxy::vless;
 
 namespace {
-
-// The addons record complains of text that is not UTF-8 on its own, which would take most of the time.
-const bool kProtobufSilenced = (google::protobuf::SetLogHandler(nullptr), true);
 
 // The seeds carry this id.
 const uuid::UUID kUser = Must(uuid::ParseString("00112233-4455-6677-8899-aabbccddeeff"));
