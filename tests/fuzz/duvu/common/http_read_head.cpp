@@ -1,5 +1,5 @@
 // HTTP/1.x as a client sends it to the proxy and a server answers: the head, the target and the host in it,
-// how the body is framed, and the body.
+// how the body is framed, the body, and where a redirect leads.
 #include "duvu/common/http/body.h"
 #include "duvu/common/http/read_head.h"
 #include "duvu/common/http/url.h"
@@ -31,6 +31,9 @@ Task<> ReadRequests(buf::BufferedReader& in) {
 Task<> ReadResponse(buf::BufferedReader& in) {
   auto head = co_await http::ReadResponseHead(in);
   if (!head) co_return;
+  // A redirect is followed from where the request went.
+  static const http::Url kRequested = Must(http::Url::Parse("https://example.com/a/b?c"));
+  if (auto location = kRequested.Resolve(head->header.Get("Location"))) (void)location->String();
   auto framing = http::Framing::Of(*head, "GET");
   if (!framing) co_return;
   http::BodyReader body(in, *framing);
