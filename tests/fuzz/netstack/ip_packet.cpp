@@ -8,13 +8,9 @@ using namespace duvu;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto packet = netstack::ParsePacket(fuzz::BytesOf(data, size)))
     (void)netstack::PayloadChecksum(*packet);
-  // Then as a run of packets, each behind its length in two bytes, through one reassembler.
+  // Then as a run of packets through one reassembler.
   netstack::Reassembler reassembler;
-  ByteView rest = fuzz::BytesOf(data, size);
-  while (rest.size() >= 2) {
-    const size_t length = std::min<size_t>(LoadBigEndian<uint16_t>(rest), rest.size() - 2);
-    const ByteView bytes = rest.subspan(2, length);
-    rest = rest.subspan(2 + length);
+  for (const Bytes& bytes : fuzz::MessagesOf(fuzz::BytesOf(data, size))) {
     const auto packet = netstack::ParsePacket(bytes);
     if (!packet || !packet->fragment) continue;
     if (const auto whole = reassembler.Add(*packet); whole && whole->size() > netstack::kMostPayloadBytes)

@@ -67,12 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         .Accept =
             [&connections](net::ConnectionPtr connection) { connections.Spawn(Echo(std::move(connection))); },
     }));
-    // Each packet behind its length in two bytes.
-    ByteView rest = fuzz::BytesOf(data, size);
-    while (rest.size() >= 2) {
-      const size_t length = std::min<size_t>(LoadBigEndian<uint16_t>(rest), rest.size() - 2);
-      Bytes packet(rest.begin() + 2, rest.begin() + 2 + length);
-      rest = rest.subspan(2 + length);
+    for (Bytes& packet : fuzz::MessagesOf(fuzz::BytesOf(data, size))) {
       FixChecksums(packet);
       stack->Input(packet);
       for (int turn = 0; turn < 3; ++turn) (void)co_await YieldTurn();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "duvu/common/async/task_group.h"
 #include "duvu/common/buf/buffered_reader.h"
@@ -34,6 +35,17 @@ inline test::ScriptedReader PiecesOf(std::string_view data) {
   data.remove_prefix(1);
   for (size_t at = 0; at < data.size(); at += piece) reader.pieces.emplace_back(data.substr(at, piece));
   return reader;
+}
+
+// The bytes as a run of messages, each behind its length in two bytes; the last may be cut short.
+inline std::vector<Bytes> MessagesOf(ByteView rest) {
+  std::vector<Bytes> messages;
+  while (rest.size() >= 2) {
+    const size_t length = std::min<size_t>(LoadBigEndian<uint16_t>(rest), rest.size() - 2);
+    messages.emplace_back(rest.begin() + 2, rest.begin() + 2 + length);
+    rest = rest.subspan(2 + length);
+  }
+  return messages;
 }
 
 // Runs `body` over the bytes as a stream, on the event loop, until it is done.

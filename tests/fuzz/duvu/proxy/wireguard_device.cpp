@@ -44,12 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Device device(settings, 1420, host);
   device.Up();
   MacWriter macs(Identity(kOurs).public_key);
-  // Each datagram behind its length in two bytes.
-  ByteView rest = fuzz::BytesOf(data, size);
-  while (rest.size() >= 2) {
-    const size_t length = std::min<size_t>(LoadBigEndian<uint16_t>(rest), rest.size() - 2);
-    Bytes datagram(rest.begin() + 2, rest.begin() + 2 + length);
-    rest = rest.subspan(2 + length);
+  for (Bytes& datagram : fuzz::MessagesOf(fuzz::BytesOf(data, size))) {
     if ((datagram.size() == sizeof(Initiation) && datagram[0] == 1) ||
         (datagram.size() == sizeof(Response) && datagram[0] == 2))
       macs.Sign(datagram, host.now);
