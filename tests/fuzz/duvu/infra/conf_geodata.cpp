@@ -1,4 +1,5 @@
 // A routing data file, as the lists of address ranges and of domains are looked up in it.
+#include <filesystem>
 #include <fstream>
 
 #include <unistd.h>
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char made[] = "/tmp/fuzz-geodata.XXXXXX";
   if (!mkdtemp(made)) return 1;
   directory = made;
+  std::atexit([] { std::filesystem::remove_all(directory); });
   platform::OverrideEnv("duvu.location.asset", directory);
   return 0;
 }

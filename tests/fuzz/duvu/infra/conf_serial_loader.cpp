@@ -11,9 +11,17 @@
 using namespace duvu;
 using namespace duvu::infra::conf::serial;
 
+namespace {
+
+std::string directory;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char directory[] = "/tmp/fuzz-assets.XXXXXX";
-  if (!mkdtemp(directory)) return 1;
+  char made[] = "/tmp/fuzz-assets.XXXXXX";
+  if (!mkdtemp(made)) return 1;
+  directory = made;
+  std::atexit([] { std::filesystem::remove_all(directory); });
   platform::OverrideEnv("duvu.location.asset", directory);
   return 0;
 }
