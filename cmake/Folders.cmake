@@ -5,6 +5,7 @@
 #   folder_library([LINKS ...] [PRIVATE_LINKS ...])
 #   folder_program(name [LINKS ...])
 #   folder_test([LINKS ...])          a GoogleTest program, registered with CTest
+#   folder_fuzzers([LINKS ...])       one libFuzzer program for each source file, all of them part of `fuzzers`
 #
 # Files ending in _linux.cpp or _windows.cpp are built for that system only. Each function leaves the target's
 # name in TARGET.
@@ -110,6 +111,29 @@ function(folder_test)
   add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
   set_tests_properties(${target} PROPERTIES TIMEOUT 300)
   set(TARGET ${target} PARENT_SCOPE)
+endfunction()
+
+# A fuzzer is named after its folder and file (tests/fuzz/duvu/common/mux_frame.cpp is fuzz_duvu_common_mux_frame)
+# and finds its seeds in tests/fuzz/corpus/ under that name.
+function(folder_fuzzers)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REPLACE "/" "_" prefix "${folder}")
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
+  _folder_sources(sources)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  foreach(source IN LISTS sources)
+    cmake_path(GET source STEM stem)
+    set(target ${prefix}_${stem})
+    add_executable(${target} "${source}")
+    _folder_configure(${target})
+    _folder_link(${target} PRIVATE ${ARG_LINKS})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin/fuzz")
+    add_dependencies(fuzzers ${target})
+  endforeach()
 endfunction()
 
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/generated")
