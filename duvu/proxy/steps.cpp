@@ -59,10 +59,16 @@ Task<Result<ServerConnection>> DialServer(const Context& ctx, protocol::ServerLi
 }
 
 Task<Result<ServerConnection>> ReachServer(const Context& ctx, const net::Destination& target,
-                                           protocol::ServerList& servers, Dialer& dialer, Duration step) {
-  auto dialled = co_await DialServer(ctx, servers, dialer, step);
+                                           protocol::ServerList& servers, Dialer& dialer, Duration step,
+                                           std::optional<net::Network> network) {
+  auto dialled = co_await DialServer(ctx, servers, dialer, step, network.value_or(net::Network::TCP));
   if (!dialled) co_return Fail("failed to find an available destination").Base(dialled.error()).AtWarning();
-  LogInfo(ctx, "tunneling request to ", target, " via ", dialled->Server->Destination.NetAddr());
+  const std::string server = dialled->Server->Destination.NetAddr();
+  if (network) {
+    LogInfo(ctx, "tunneling request to ", target, " via ", net::SystemString(*network), ":", server);
+  } else {
+    LogInfo(ctx, "tunneling request to ", target, " via ", server);
+  }
   co_return dialled;
 }
 

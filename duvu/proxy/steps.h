@@ -42,10 +42,12 @@ struct ServerConnection {
 Task<Result<ServerConnection>> DialServer(const Context& ctx, protocol::ServerList& servers, Dialer& dialer,
                                           Duration step = 100ms, net::Network network = net::Network::TCP);
 
-// DialServer for an outbound that carries every target over TCP, with the usual failure and log line.
+// DialServer with the outbounds' failure text and log line. Without `network` it dials TCP, as an outbound
+// that carries every target over one stream does; with it, the log line names it.
 Task<Result<ServerConnection>> ReachServer(const Context& ctx, const net::Destination& target,
                                            protocol::ServerList& servers, Dialer& dialer,
-                                           Duration step = 100ms);
+                                           Duration step = 100ms,
+                                           std::optional<net::Network> network = std::nullopt);
 
 // Makes the task's failure the cause of an error with this text, which must be a literal.
 Task<Result<>> Described(Task<Result<>> task, MessageStart failure);
