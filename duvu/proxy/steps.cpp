@@ -28,6 +28,18 @@ void RecordRejected(const net::Destination& from, const Error& reason) {
       .From = from.String(), .Status = log::AccessStatus::Rejected, .Reason = reason.String()});
 }
 
+Result<OpenedStream> OpenForUser(Context& ctx, const features::policy::Manager& policies,
+                                 const net::Destination& from, const net::Destination& target,
+                                 const protocol::UserPtr& user, Dispatcher& dispatcher) {
+  ctx.Inbound->User = user;
+  ctx.Access = Accepted(from, target, user->Email);
+  LogInfo(ctx, "tunnelling request to ", target);
+  OpenedStream opened{.Policy = policies.ForLevel(user->Level)};
+  ctx.BufferPolicy = opened.Policy.Buffer.PerConnection;
+  opened.Link = TRY(dispatcher.Dispatch(ctx, target));
+  return opened;
+}
+
 Result<net::Destination> BeginOutbound(const Context& ctx, std::string_view name, MessageStart when_missing) {
   if (!ctx.Outbound || !ctx.Outbound->Target.IsValid()) return Fail(when_missing);
   ctx.Outbound->Name = name;
@@ -44,6 +56,20 @@ Task<Result<ServerConnection>> DialServer(const Context& ctx, protocol::ServerLi
     auto conn = CO_TRY(co_await dialer.Dial(ctx, destination));
     co_return ServerConnection{std::move(server), std::move(conn)};
   });
+}
+
+Task<Result<ServerConnection>> ReachServer(const Context& ctx, const net::Destination& target,
+                                           protocol::ServerList& servers, Dialer& dialer, Duration step,
+                                           std::optional<net::Network> network) {
+  auto dialled = co_await DialServer(ctx, servers, dialer, step, network.value_or(net::Network::TCP));
+  if (!dialled) co_return Fail("failed to find an available destination").Base(dialled.error()).AtWarning();
+  const std::string server = dialled->Server->Destination.NetAddr();
+  if (network) {
+    LogInfo(ctx, "tunneling request to ", target, " via ", net::SystemString(*network), ":", server);
+  } else {
+    LogInfo(ctx, "tunneling request to ", target, " via ", server);
+  }
+  co_return dialled;
 }
 
 Task<Result<>> Described(Task<Result<>> task, MessageStart failure) {

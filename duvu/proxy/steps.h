@@ -19,6 +19,16 @@ std::shared_ptr<log::AccessMessage> Accepted(const net::Destination& from, const
                                              std::string email = {});
 void RecordRejected(const net::Destination& from, const Error& reason);
 
+// For a user who has logged in over a stream from `from`: records and logs the request, sets the level's
+// buffer, and opens the target.
+struct OpenedStream {
+  features::policy::Session Policy;
+  transport::Link Link;
+};
+Result<OpenedStream> OpenForUser(Context& ctx, const features::policy::Manager& policies,
+                                 const net::Destination& from, const net::Destination& target,
+                                 const protocol::UserPtr& user, Dispatcher& dispatcher);
+
 // Puts the protocol's name into the context's Outbound record, and gives its target.
 Result<net::Destination> BeginOutbound(const Context& ctx, std::string_view name,
                                        MessageStart when_missing = "target not specified.");
@@ -31,6 +41,13 @@ struct ServerConnection {
 // Dials the list's servers in turn, up to five times, with pauses that grow by `step`.
 Task<Result<ServerConnection>> DialServer(const Context& ctx, protocol::ServerList& servers, Dialer& dialer,
                                           Duration step = 100ms, net::Network network = net::Network::TCP);
+
+// DialServer with the outbounds' failure text and log line. Without `network` it dials TCP, as an outbound
+// that carries every target over one stream does; with it, the log line names it.
+Task<Result<ServerConnection>> ReachServer(const Context& ctx, const net::Destination& target,
+                                           protocol::ServerList& servers, Dialer& dialer,
+                                           Duration step = 100ms,
+                                           std::optional<net::Network> network = std::nullopt);
 
 // Makes the task's failure the cause of an error with this text, which must be a literal.
 Task<Result<>> Described(Task<Result<>> task, MessageStart failure);

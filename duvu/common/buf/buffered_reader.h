@@ -46,9 +46,6 @@ class BufferedReader final : public Reader {
   MultiBuffer& Held() { return held_; }
   size_t BufferedBytes() const { return held_.Len(); }
 
-  // Goes on with another source once what is held has been served.
-  void SwitchTo(Reader& inner) { inner_ = &inner; }
-
  private:
   Task<Result<MultiBuffer>> TakeHeld();
 

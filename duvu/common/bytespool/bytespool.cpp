@@ -84,10 +84,4 @@ void Block::Free(ByteSpan bytes) {
   if (!pool || !pool->Push(bytes.data())) ::operator delete(bytes.data());
 }
 
-void Trim() {
-  for (SizeClass& pool : classes) {
-    while (void* block = pool.Pop()) ::operator delete(block);
-  }
-}
-
 }  // namespace duvu::bytespool

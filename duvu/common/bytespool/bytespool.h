@@ -32,7 +32,4 @@ class Block {
   ByteSpan bytes_;
 };
 
-// Hands the unused blocks back to the allocator.
-void Trim();
-
 }  // namespace duvu::bytespool

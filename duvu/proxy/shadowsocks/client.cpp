@@ -45,14 +45,11 @@ Result<std::shared_ptr<Client>> Client::New(const Context& ctx, const ClientConf
 
 Task<Result<>> Client::Process(Context ctx, transport::Link link, Dialer& dialer) {
   const net::Destination target = CO_TRY(BeginOutbound(ctx, "shadowsocks", "target not specified"));
-  const auto dialled = co_await DialServer(ctx, servers_, dialer, 100ms, target.Network);
-  if (!dialled) co_return Fail("failed to find an available destination").Base(dialled.error()).AtWarning();
-  net::Connection& conn = *dialled->Conn;
+  const auto dialled = CO_TRY(co_await ReachServer(ctx, target, servers_, dialer, 100ms, target.Network));
+  net::Connection& conn = *dialled.Conn;
   Defer close([&] { conn.Close(); });
-  LogInfo(ctx, "tunneling request to ", target, " via ", net::SystemString(target.Network), ":",
-          dialled->Server->Destination.NetAddr());
 
-  const protocol::UserPtr user = dialled->Server->PickUser();
+  const protocol::UserPtr user = dialled.Server->PickUser();
   const MemoryAccount* account = user ? user->AccountAs<MemoryAccount>() : nullptr;
   if (!account) co_return Fail("user account is not valid");
 

@@ -69,13 +69,8 @@ Task<Result<>> Server::HandleConnection(Context ctx, net::Connection& conn, Disp
     RecordRejected(conn.RemoteAddr(), session.error());
     co_return Fail("failed to create request from: ", conn.RemoteAddr().NetAddr()).Base(session.error());
   }
-  ctx.Inbound->User = session->User;
-  ctx.Access = Accepted(conn.RemoteAddr(), session->Target, session->User->Email);
-  LogInfo(ctx, "tunnelling request to ", session->Target);
-
-  const features::policy::Session policy = policies_->ForLevel(session->User->Level);
-  ctx.BufferPolicy = policy.Buffer.PerConnection;
-  const transport::Link link = CO_TRY(dispatcher.Dispatch(ctx, session->Target));
+  const auto [policy, link] =
+      CO_TRY(OpenForUser(ctx, *policies_, conn.RemoteAddr(), session->Target, session->User, dispatcher));
 
   signal::ActivityTimer timer(policy.Timeouts.ConnectionIdle);
   const Result<> relayed = co_await Relay(

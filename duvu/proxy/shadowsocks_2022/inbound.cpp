@@ -95,13 +95,8 @@ Task<Result<>> Server::ProcessTCP(Context ctx, net::Connection& conn, Dispatcher
     co_await Drain(conn, in, handshake);
     co_return Fail("failed to read request from ", conn.RemoteAddr().NetAddr()).Base(request.error());
   }
-  ctx.Inbound->User = request->User;
-  ctx.Access = Accepted(conn.RemoteAddr(), request->Target, request->User->Email);
-  LogInfo(ctx, "tunnelling request to ", request->Target);
-
-  const features::policy::Session policy = policies_->ForLevel(request->User->Level);
-  ctx.BufferPolicy = policy.Buffer.PerConnection;
-  const transport::Link link = CO_TRY(dispatcher.Dispatch(ctx, request->Target));
+  const auto [policy, link] =
+      CO_TRY(OpenForUser(ctx, *policies_, conn.RemoteAddr(), request->Target, request->User, dispatcher));
   signal::ActivityTimer timer(policy.Timeouts.ConnectionIdle);
   const Result<> relayed =
       co_await Relay(timer, policy.Timeouts, PumpAndClose(*request->Body, *link.Writer, timer),

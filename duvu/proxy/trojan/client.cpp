@@ -38,20 +38,18 @@ Result<std::shared_ptr<Client>> Client::New(const Context& ctx, const ClientConf
 
 Task<Result<>> Client::Process(Context ctx, transport::Link link, Dialer& dialer) {
   const net::Destination target = CO_TRY(BeginOutbound(ctx, "trojan", "target not specified"));
-  const auto dialled = co_await DialServer(ctx, servers_, dialer);
-  if (!dialled) co_return Fail("failed to find an available destination").Base(dialled.error()).AtWarning();
-  LogInfo(ctx, "tunneling request to ", target, " via ", dialled->Server->Destination.NetAddr());
+  const auto dialled = CO_TRY(co_await ReachServer(ctx, target, servers_, dialer));
 
-  const protocol::UserPtr user = dialled->Server->PickUser();
+  const protocol::UserPtr user = dialled.Server->PickUser();
   const auto header = EncodeHeader(*user->AccountAs<MemoryAccount>(), target);
   if (!header) co_return Fail("failed to write request header").Base(header.error()).AtWarning();
 
-  buf::BufferedReader in(*dialled->Conn);
-  buf::HeaderWriter out(*dialled->Conn, *header);
+  buf::BufferedReader in(*dialled.Conn);
+  buf::HeaderWriter out(*dialled.Conn, *header);
   PacketReader packets_in(in);
   PacketWriter packets_out(out, target);
   const bool udp = target.Network == net::Network::UDP;
-  buf::Reader& from_server = udp ? static_cast<buf::Reader&>(packets_in) : *dialled->Conn;
+  buf::Reader& from_server = udp ? static_cast<buf::Reader&>(packets_in) : *dialled.Conn;
   buf::Writer& to_server = udp ? static_cast<buf::Writer&>(packets_out) : out;
 
   const features::policy::Timeout timeouts = policies_->ForLevel(user->Level).Timeouts;

@@ -108,13 +108,11 @@ Result<std::shared_ptr<Handler>> Handler::New(const Context& ctx, const Config& 
 Task<Result<>> Handler::Process(Context ctx, transport::Link link, Dialer& dialer) {
   const auto target = BeginOutbound(ctx, "vless", "target not specified");
   if (!target) co_return target.error().AtError();
-  const auto dialled = co_await DialServer(ctx, servers_, dialer, 200ms);
-  if (!dialled) co_return Fail("failed to find an available destination").Base(dialled.error()).AtWarning();
-  net::Connection& conn = *dialled->Conn;
-  LogInfo(ctx, "tunneling request to ", *target, " via ", dialled->Server->Destination.NetAddr());
+  const auto dialled = CO_TRY(co_await ReachServer(ctx, *target, servers_, dialer, 200ms));
+  net::Connection& conn = *dialled.Conn;
 
   secure::Connection* outer = OuterSecurity(conn);
-  Request request = CO_TRY(MakeRequest(dialled->Server->PickUser(), *target, outer));
+  Request request = CO_TRY(MakeRequest(dialled.Server->PickUser(), *target, outer));
   const bool as_xudp = NeedsXUDP(request, cone_);
   if (as_xudp) request.Command = RequestCommand::Mux;
   const auto header = encoding::EncodeRequestHeader(request);

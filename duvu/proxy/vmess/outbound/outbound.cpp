@@ -92,10 +92,8 @@ class Handler final : public Outbound {
   Task<Result<>> Process(Context ctx, transport::Link link, Dialer& dialer) override {
     const auto target = BeginOutbound(ctx, "vmess", "target not specified");
     if (!target) co_return target.error().AtError();
-    const auto dialled = co_await DialServer(ctx, servers_, dialer, 200ms);
-    if (!dialled) co_return Fail("failed to find an available destination").Base(dialled.error()).AtWarning();
-    const protocol::ServerSpec& server = *dialled->Server;
-    LogInfo(ctx, "tunneling request to ", *target, " via ", server.Destination.NetAddr());
+    const auto dialled = CO_TRY(co_await ReachServer(ctx, *target, servers_, dialer, 200ms));
+    const protocol::ServerSpec& server = *dialled.Server;
 
     protocol::RequestHeader request{
         .Port = target->Port, .Address = target->Address, .User = server.PickUser()};
@@ -112,7 +110,7 @@ class Handler final : public Outbound {
     const features::policy::Timeout timeouts = policies_->ForLevel(request.User->Level).Timeouts;
     Exchange exchange{.ctx = ctx,
                       .link = link,
-                      .conn = *dialled->Conn,
+                      .conn = *dialled.Conn,
                       .server = server.Destination.Address,
                       .request = std::move(request),
                       .behavior_seed = FoldIntoSeed("duvuout", account.ID),
