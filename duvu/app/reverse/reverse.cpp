@@ -9,6 +9,7 @@
 #include "duvu/common/dice/dice.h"
 #include "duvu/common/mux/client.h"
 #include "duvu/common/mux/server.h"
+#include "duvu/common/serial/parse.h"
 #include "duvu/core/instance.h"
 #include "duvu/features/outbound/outbound.h"
 #include "duvu/features/routing/dispatcher.h"
@@ -41,7 +42,7 @@ constexpr int32_t kControlPipeLimit = 16384;
 int ReadControls(const buf::MultiBuffer& batch, int state) {
   for (const buf::Buffer& buffer : batch) {
     Control control;
-    if (!control.ParseFromArray(buffer.Bytes().data(), static_cast<int>(buffer.Len()))) {
+    if (!serial::ParseQuietly(control, AsText(buffer.Bytes()))) {
       LogInfo("failed to parse proto message");
       break;
     }

@@ -5,6 +5,7 @@
 #include "duvu/common/bytes/bytes.h"
 #include "duvu/common/platform/filesystem/filesystem.h"
 #include "duvu/common/platform/system.h"
+#include "duvu/common/serial/parse.h"
 #include "duvu/common/text/strings.h"
 
 namespace duvu::infra::conf {
@@ -59,7 +60,7 @@ Result<Record> LoadEntry(std::string_view file, std::string_view code, std::stri
   const std::optional<ByteView> body = Find(AsBytes(data), code);
   if (!body) return Fail(key_name, " not found in ", file, ": ", code);
   Record record;
-  if (body->size() > INT_MAX || !record.ParseFromArray(body->data(), static_cast<int>(body->size()))) {
+  if (!duvu::serial::ParseQuietly(record, AsText(*body))) {
     return Fail("error unmarshal ", record_name, " in ", file, ": ", code).Base(Fail("invalid wire format"));
   }
   return record;

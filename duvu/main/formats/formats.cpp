@@ -1,6 +1,7 @@
 #include "duvu/main/formats/formats.h"
 
 #include "duvu/common/async/off_loop.h"
+#include "duvu/common/serial/parse.h"
 #include "duvu/core/format/format.h"
 #include "duvu/infra/conf/serial/loader.h"
 #include "duvu/infra/conf/serial/merge.h"
@@ -20,7 +21,8 @@ Task<Result<core::Config>> LoadProtobuf(core::ConfigInput input) {
     input = CO_TRY(co_await confloader::LoadConfig(sources->front()));
   }
   core::Config config;
-  if (!config.ParseFromString(std::get<std::string>(input))) co_return Fail("invalid protobuf config");
+  if (!duvu::serial::ParseQuietly(config, std::get<std::string>(input)))
+    co_return Fail("invalid protobuf config");
   co_return config;
 }
 

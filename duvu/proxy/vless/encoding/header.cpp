@@ -2,6 +2,7 @@
 
 #include "duvu/common/mux/marker.h"
 #include "duvu/common/protocol/address_codec.h"
+#include "duvu/common/serial/parse.h"
 #include "duvu/proxy/vless/encoding/addons.pb.h"
 
 namespace duvu::proxy::vless::encoding {
@@ -24,7 +25,7 @@ Task<Result<std::string>> DecodeHeaderAddons(buf::BufferedReader& in) {
   const std::string encoded =
       CO_TRY(Wrap(NoEOF(co_await in.ReadString(length)), "failed to read addons protobuf value"));
   Addons addons;
-  if (!addons.ParseFromString(encoded)) co_return Fail("failed to unmarshal addons protobuf value");
+  if (!serial::ParseQuietly(addons, encoded)) co_return Fail("failed to unmarshal addons protobuf value");
   co_return addons.flow();
 }
 

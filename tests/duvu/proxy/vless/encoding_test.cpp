@@ -50,11 +50,15 @@ CO_TEST(VlessHeader, BadRequestsAreRefused) {
       {"GET /", "invalid request version"},
       {std::string(26, '\0'), "invalid request user id"},
       {kStart + "\2\x0a\x7f", "failed to unmarshal addons"},
+      {kStart + "\4\x0a\2\xff\xfe", "failed to unmarshal addons"},  // a flow that is not UTF-8
       {kStart + "\0\4\0\1\1\1\2\3\4"s, "invalid request address"},
       {kStart + "\0\1\0\1\2\3x y"s, "invalid request address"},
   };
+  // A peer must not be able to write on our standard error, past the log, with every request it sends.
+  testing::internal::CaptureStderr();
   for (const auto& [bytes, complaint] : cases)
     EXPECT_THAT(ErrorText(co_await Decode(bytes)), HasSubstr(complaint));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 CO_TEST(VlessHeader, AMissingOrForeignResponseIsAFailure) {
