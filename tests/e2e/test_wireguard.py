@@ -20,7 +20,7 @@ class Tunnel:
     """The client is on the user's machine and the server on the node; `ours` says which of them is a core."""
 
     def __init__(self, ours, world, corehost, cleanup, directory, **settings):
-        self._world, self._cleanup, self._ours = world, cleanup, ours
+        self._world, self._cleanup, self.ours = world, cleanup, ours
         self._our_keys, their_keys, self._shared = Keys(), Keys(), Keys().secret
         with world.internet:
             self.relay = cleanup.enter_context(UdpRelay((World.NODE, WireGuardGo.PORT), World.NODE))
@@ -59,13 +59,13 @@ class Tunnel:
 
     def echo_stream(self, host):
         port = self.serve(servers.tcp, servers.echo, host)
-        stream = socks.connect(self.socks_port, port, host) if self._ours == "client" else connect(port, host)
+        stream = socks.connect(self.socks_port, port, host) if self.ours == "client" else connect(port, host)
         return self._cleanup.enter_context(stream)
 
     def datagram_exchange(self, host, answer=lambda datagram: datagram):
         """A function that sends a datagram to a server on the host, and gives the next one that comes back."""
         port = self.serve(servers.udp, answer, host)
-        if self._ours == "client":
+        if self.ours == "client":
             session = self._cleanup.enter_context(socks.UdpSession(self.socks_port))
             return lambda datagram: session.exchange(datagram, port, host)
         client = self._cleanup.enter_context(socket.socket(socket.AF_INET6 if ":" in host else socket.AF_INET,
@@ -108,8 +108,13 @@ def test_streams_survive_packet_loss(tunnel):
 
 
 def test_replayed_and_forged_datagrams_are_dropped(tunnel):
-    def attack(datagram, _):
+    def attack(datagram, from_client):
         forged = datagram[:20] + bytes([datagram[20] ^ 1]) + datagram[21:]
+        # wireguard-go checks a handshake initiation for replay on parallel workers, so now and then it answers
+        # a copy as well, and the session that it keeps is then not the one our client took. Only our own side
+        # is given copies of initiations.
+        if from_client and tunnel.ours == "client" and datagram[0] == 1:
+            return [b"", forged, datagram]
         return [b"", forged, datagram, datagram]
 
     seen = []
