@@ -1,11 +1,8 @@
 // A routing data file, as the lists of address ranges and of domains are looked up in it.
-#include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
-#include "duvu/common/platform/platform.h"
 #include "duvu/infra/conf/geodata.h"
+#include "tests/fuzz/support/asset_directory.h"
 #include "tests/fuzz/support/fuzz_input.h"
 #include "tests/fuzz/support/quiet_protobuf.h"
 
@@ -19,12 +16,8 @@ std::string directory;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char made[] = "/tmp/fuzz-geodata.XXXXXX";
-  if (!mkdtemp(made)) return 1;
-  directory = made;
-  std::atexit([] { std::filesystem::remove_all(directory); });
-  platform::OverrideEnv("duvu.location.asset", directory);
-  return 0;
+  directory = fuzz::MakeAssetDirectory();
+  return directory.empty() ? 1 : 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,11 +1,8 @@
 // A configuration as JSON, TOML and YAML, loaded as a core would load it. The asset directory is an empty one
 // of its own, so that what the text names on the disk is not found.
-#include <filesystem>
 
-#include <unistd.h>
-
-#include "duvu/common/platform/platform.h"
 #include "duvu/infra/conf/serial/loader.h"
+#include "tests/fuzz/support/asset_directory.h"
 #include "tests/fuzz/support/fuzz_input.h"
 
 using namespace duvu;
@@ -18,12 +15,8 @@ std::string directory;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char made[] = "/tmp/fuzz-assets.XXXXXX";
-  if (!mkdtemp(made)) return 1;
-  directory = made;
-  std::atexit([] { std::filesystem::remove_all(directory); });
-  platform::OverrideEnv("duvu.location.asset", directory);
-  return 0;
+  directory = fuzz::MakeAssetDirectory();
+  return directory.empty() ? 1 : 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
