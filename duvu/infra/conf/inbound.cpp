@@ -88,7 +88,8 @@ Result<proxyman::AllocationStrategy> InboundDetourAllocationConfig::Build(const 
   const auto type = FindName<Record::Type>(
       strategy, {{"always", Record::Always}, {"random", Record::Random}, {"external", Record::External}});
   if (!type) return Fail("unknown allocation strategy: ", strategy);
-  if (type == Record::Random && concurrency) TRY(CheckEnoughPorts(*concurrency, ports));
+  // Only the strategy written in lower case has its ports counted; another spelling is still taken as random.
+  if (strategy == "random" && concurrency) TRY(CheckEnoughPorts(*concurrency, ports));
   Record config;
   config.set_type(*type);
   if (concurrency) config.mutable_concurrency()->set_value(*concurrency);
