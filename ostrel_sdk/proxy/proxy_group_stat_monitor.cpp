@@ -106,7 +106,7 @@ Task<> ProxyGroupStatMonitor::PublishStats() {
   const ProxyGroupStats snapshot = stats_;
   const std::string path = StorePath(store_directory_, kStatsFile);
   if (const auto saved = co_await JsonMarshalToFile(path, snapshot); !saved) {
-    log_("workRoutine() save failed, path:\"{}\" error:{}", path, saved.error());
+    log_("workRoutine() open file failed, path:\"{}\" error:{}", path, saved.error());
   }
   support_set_->GroupStatChanged(snapshot);
 }
