@@ -88,14 +88,14 @@ Task<> GeoFileDownloader::Stop() {
   co_await StopImpl();
 }
 
+// Only a stop that ends a run lets the same options start again; a finished run keeps them.
 Task<> GeoFileDownloader::StopImpl() {
-  if (is_running_) {
-    log_("Stop() begin");
-    is_running_ = false;
-    co_await tasks_.Stop();
-    log_("Stop() end");
-  }
+  if (!is_running_) co_return;
+  log_("Stop() begin");
+  is_running_ = false;
+  co_await tasks_.Stop();
   options_.reset();
+  log_("Stop() end");
 }
 
 std::vector<GeoFile> GeoFileDownloader::Info() const {

@@ -29,7 +29,7 @@ class GeoFileDownloader {
  public:
   explicit GeoFileDownloader(std::string log_tag) : log_(std::move(log_tag)) {}
 
-  // Does nothing for the options of the last successful start, unless Stop came in between.
+  // Does nothing for the options of the last successful start, unless a Stop ended its run in between.
   Task<Result<>> Start(GeoFileDownloaderStartOptions options);
   Task<> Stop();
   bool IsRunning() const { return is_running_; }

@@ -35,8 +35,9 @@ HttpServer::HttpServer(std::string log_tag, Services& services)
 }
 
 Task<Result<>> HttpServer::Listen(std::string address) {
-  log_("Listen() listen at:{}", address);
   const auto listener = CO_TRY(net::Listen(CO_TRY(co_await ListenAddress(address))));
+  // Only once the address is bound, so that the line never names a port where nothing listens.
+  log_("Listen() listen at:{}", address);
   co_await WithStop(stop_.Token(), http::Serve(*listener, std::bind_front(&HttpServer::Handle, this)));
   co_return {};
 }

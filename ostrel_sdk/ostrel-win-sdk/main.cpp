@@ -36,6 +36,7 @@ Task<int> Serve(const CommandLine& line, Services& services, HttpServer& server)
 
   if (const auto served = co_await server.Listen(line.http_addr); !served) {
     LogLine(fmt::format("http server listen failed, error:\"{}\"", served.error()));
+    // Unlike the other early ends, this one leaves the caller without the engine it asked for.
     co_return EXIT_FAILURE;
   }
   co_await services.tun.Stop();
@@ -48,7 +49,9 @@ Task<int> Serve(const CommandLine& line, Services& services, HttpServer& server)
   LogLine("app start");
   std::error_code unknown;
   LogLine(fmt::format("pwd:\"{}\"", platform::FromPath(std::filesystem::current_path(unknown))));
-  if (!line.pprof_addr.empty()) LogLine("pprof listen at:" + line.pprof_addr);
+  // This engine has no profiling listener, so it says so rather than name an address where nothing listens.
+  if (!line.pprof_addr.empty())
+    LogLine("pprof_addr ignored, no profiling listener in this build:" + line.pprof_addr);
 
   RegisterAll();
   Services services;

@@ -83,6 +83,8 @@ def test_downloads_what_is_newer_from_the_first_address_that_has_it(engine, serv
     assert (store / "geosite.dat.json").read_text() == json.dumps(offer | {"name": "geosite.dat"}, indent=4)
     assert [seen.path for seen in service.requests()] == ["/gone/geosite.dat", "/moved", "/files/geosite.dat"]
     assert engine.log().count("invalid download url") == len(unusable)
+    # A stop after the run has ended changes nothing.
+    engine.call(STOP)
     engine.call(START, wanted)
     assert "Start() cancel, options not changed" in engine.log()
 

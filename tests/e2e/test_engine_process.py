@@ -25,13 +25,15 @@ def run(*arguments):
     (["-http_addr"], 2, b"Usage of .*", b"-http_addr"),
     (["-parent_process_id=x"], 2, b"Usage of .*", b"-parent_process_id"),
     (["-http_addr=127.0.0.1:0", "-parent_process_id", "2147483647"], 0, b"", b"find parent process failed"),
-    (["-http_addr", "nonsense", "-pprof_addr", "x"], 1, b"", b"http server listen failed"),
+    (["-http_addr", "nonsense"], 1, b"", b"http server listen failed"),
+    (["-http_addr", "nonsense", "-pprof_addr", "x"], 1, b"", b"pprof_addr ignored, no profiling listener in this build:x"),
 ])
 def test_command_line(arguments, status, output, log):
     result = run(*arguments)
     assert result.returncode == status
     assert re.fullmatch(output, result.stdout, re.DOTALL)
     assert log in result.stderr
+    assert b"listen at" not in result.stderr
 
 
 def test_a_taken_port_is_a_failure(engine):
@@ -39,6 +41,7 @@ def test_a_taken_port_is_a_failure(engine):
 
 
 def test_exit_answers_and_then_ends_the_process(engine):
+    assert f"HttpServer.Listen() listen at:127.0.0.1:{engine.port}" in engine.log()
     engine.events()
     engine.call("exit")
     assert engine.wait() == 0

@@ -52,7 +52,7 @@ bool EngineProcess::launch() {
     return false;
   }
   auto process = std::make_unique<QProcess>(&owner_);
-  // The engine logs its options, the token among them.
+  // Nothing here reads the engine's lines; kept, they would only pile up in memory.
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
   startWithoutWindow(*process);

@@ -21,7 +21,8 @@ struct DomainMatcherInfo {
 
 class DNS final : public features::dns::Client,
                   public features::dns::HostsLookup,
-                  public features::dns::OwnLinkVerifier {
+                  public features::dns::OwnLinkVerifier,
+                  public features::dns::IPOptionSettings {
  public:
   static Result<std::shared_ptr<DNS>> New(const Context& ctx, const Config& config) {
     auto dns = std::make_shared<DNS>();
@@ -62,6 +63,13 @@ class DNS final : public features::dns::Client,
     for (const auto& client : clients_) client->Close();
     return {};
   }
+
+  IPOption GetIPOption() const override { return ip_option_; }
+  void SetQueryOption(bool ipv4, bool ipv6) override {
+    ip_option_.IPv4Enable = ipv4;
+    ip_option_.IPv6Enable = ipv6;
+  }
+  void SetFakeDNSOption(bool fake) override { ip_option_.FakeEnable = fake; }
 
   bool IsOwnLink(const Context& ctx) const override { return ctx.Inbound && ctx.Inbound->Tag == tag_; }
 

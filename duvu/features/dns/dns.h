@@ -23,6 +23,8 @@ struct IPOption {
   bool IPv4Enable = false;
   bool IPv6Enable = false;
   bool FakeEnable = false;
+
+  bool operator==(const IPOption&) const = default;
 };
 
 class Client : public Feature {
@@ -34,6 +36,16 @@ class Client : public Feature {
 class HostsLookup : public virtual Object {
  public:
   virtual std::optional<net::Address> LookupHosts(std::string_view domain) const = 0;
+};
+
+// Offered by a client whose own options can be changed while it runs: the families that it ever asks for, and
+// a fake-address flag that it only keeps, since each caller says whether it wants fake answers. Nothing in
+// the core changes them.
+class IPOptionSettings : public virtual Object {
+ public:
+  virtual IPOption GetIPOption() const = 0;
+  virtual void SetQueryOption(bool ipv4, bool ipv6) = 0;
+  virtual void SetFakeDNSOption(bool fake) = 0;
 };
 
 // Offered by a client whose own queries may come back to the core, so that they are not answered by it again.

@@ -137,7 +137,6 @@ void Config::Override(Config later, std::string_view name) {
   Replace(reverse, later.reverse);
   Replace(fake_dns, later.fake_dns);
   Replace(observatory, later.observatory);
-  Replace(burst_observatory, later.burst_observatory);
   Replace(inbound, later.inbound);
   Replace(outbound, later.outbound);
   Replace(inbound_detour, later.inbound_detour);

@@ -45,8 +45,9 @@ struct Config {
   // Fills defaults into the document first. Reads the data files and certificates that it names.
   Result<core::Config> Build();
 
-  // Merges a later document into this one. Its sections replace ours, and its inbounds and outbounds those of
-  // the same tag. New outbounds go to the front, where the default is, unless `name` contains "tail".
+  // Merges a later document into this one. Its sections replace ours, except `port` and `burstObservatory`,
+  // which only the first document sets; its inbounds and outbounds replace those of the same tag. New
+  // outbounds go to the front, where the default is, unless `name` contains "tail".
   void Override(Config later, std::string_view name);
 };
 

@@ -88,7 +88,9 @@ Result<proxyman::AllocationStrategy> InboundDetourAllocationConfig::Build(const 
   const auto type = FindName<Record::Type>(
       strategy, {{"always", Record::Always}, {"random", Record::Random}, {"external", Record::External}});
   if (!type) return Fail("unknown allocation strategy: ", strategy);
-  if (type == Record::Random && concurrency) TRY(CheckEnoughPorts(*concurrency, ports));
+  // Ports are counted only for the strategy spelt "random"; with too few ports the handler still listens on
+  // what it can get, whatever the spelling.
+  if (strategy == "random" && concurrency) TRY(CheckEnoughPorts(*concurrency, ports));
   Record config;
   config.set_type(*type);
   if (concurrency) config.mutable_concurrency()->set_value(*concurrency);

@@ -86,6 +86,7 @@ Result<> PortList::UnmarshalJSON(const json::Value& value) {
   ranges.clear();
   if (value.kind != json::Kind::kText) {
     const uint32_t port = TRY(Wrap(json::As<uint32_t>(value), "invalid port: ", json::Write(value)));
+    // As in a text: a rule's matcher keeps 16 bits, so 70000 would stand for port 4464.
     if (port > kMaxPort) return Fail("invalid port: ", port);
     if (port != 0) ranges.push_back({port, port});
     return {};

@@ -122,6 +122,7 @@ Task<Result<>> Server::ProcessUDP(Context& ctx, net::Connection& conn, Dispatche
   for (;;) {
     buf::MultiBuffer packets = CO_TRY(co_await conn.ReadMultiBuffer());
     for (buf::Buffer& packet : packets) {
+      // With a login, only a client that holds one may use the relay; else anyone could send through it.
       if (config_.auth_type() == PASSWORD && !associations_.contains(source.Address)) {
         LogInfo(ctx, "dropping a datagram from ", source, ", which has not logged in");
         continue;

@@ -21,7 +21,7 @@ void SendTo(const device::EndpointPtr& to, buf::Buffer datagram) {
 }  // namespace
 
 Result<std::unique_ptr<Tunnel>> Tunnel::New(const DeviceConfig& config, netstack::Acceptor accept) {
-  if (config.kernel_mode()) return Fail("not implemented");
+  if (config.kernel_mode()) return Fail("kernelMode is not implemented: the tunnel runs only in user space");
   auto tunnel = std::make_unique<Tunnel>();
   tunnel->mtu_ = std::clamp(config.mtu(), 0, kMostMtu);
   tunnel->stack_ = TRY(netstack::Stack::New({.Mtu = tunnel->mtu_,

@@ -116,7 +116,7 @@ TEST(Document, Override) {
     earlier.Override(std::move(later), name);
     return Show(earlier.Build());
   };
-  EXPECT_THAT(merge("b.json"), testing::ContainsRegex("http.*'b'.*'c'.*'a'.*freedom.*app.stats.*'new'"));
+  EXPECT_THAT(merge("b.json"), testing::ContainsRegex("http.*'b'.*'c'.*'a'.*freedom.*app.stats.*'old'"));
   EXPECT_THAT(merge("b.json"), testing::Not(testing::HasSubstr("socks")));
   EXPECT_THAT(merge("99_Tail.json"), testing::ContainsRegex("'a'.*freedom.*'b'.*'c'"));
 }

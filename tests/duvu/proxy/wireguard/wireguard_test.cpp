@@ -74,7 +74,7 @@ TEST(Config, RefusesBadAddressesPortsAndModes) {
   config.set_mtu(-1);
   EXPECT_THAT(ErrorText(Tunnel::New(config)), HasSubstr("MTU"));
   config.set_kernel_mode(true);
-  EXPECT_THAT(ErrorText(Tunnel::New(config)), HasSubstr("not implemented"));
+  EXPECT_THAT(ErrorText(Tunnel::New(config)), HasSubstr("kernelMode is not implemented"));
 }
 
 // Knows only IPv6 addresses, and none for "unknown".
