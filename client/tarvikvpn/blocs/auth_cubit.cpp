@@ -27,7 +27,7 @@ AuthCubit::AuthCubit(const Uses& uses)
 }
 
 Task<> AuthCubit::initialize() {
-  if (!initialization_.isOpen() || uses_.vpn.engineRunning()) co_return;
+  if (std::exchange(initStarted_, true)) co_return;
   initialization_.shut();
   if (uses_.app.loadFingerprint()) {
     uses_.debug.add(DebugAppStatusEvent{&Step::deviceInfoTime});
@@ -44,10 +44,7 @@ Task<> AuthCubit::initialize() {
   uses_.admob.initializationEnded();
 }
 
-Task<bool> AuthCubit::whenInitialized() {
-  co_await initialization_.pass();
-  co_return uses_.vpn.engineRunning();
-}
+Task<> AuthCubit::whenInitialized() { return initialization_.pass(); }
 
 void AuthCubit::migrateOldAccount() {
   const auto oldEmail = uses_.preferences.account();
@@ -167,6 +164,7 @@ Task<std::optional<api::UserLoginResponse>> AuthCubit::loadData(QString authoriz
 Task<bool> AuthCubit::onRefresh() {
   // Fresh data must not be overwritten by the cached reply.
   co_await initialization_.pass();
+  initStarted_ = false;
   std::optional<api::UserLoginResponse> reply;
   if (const DebugState& debug = uses_.debug.state();
       debug.debugAppModel.debugMode && debug.enableFunctionDebugging) {

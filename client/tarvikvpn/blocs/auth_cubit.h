@@ -39,11 +39,11 @@ class AuthCubit : public StateHolder<AuthState> {
   };
   explicit AuthCubit(const Uses& uses);
 
-  // Loads the fingerprint, starts the engine and applies the cached reply. Does nothing while that runs or
-  // once it has succeeded; after a run that left no engine, it tries again.
+  // Loads the fingerprint, starts the engine and applies the cached reply. Runs once: later calls do nothing,
+  // unless a refresh has come in between.
   Task<> initialize();
-  // Ends when no initialisation is running, and says whether the engine is.
-  Task<bool> whenInitialized();
+  // Ends when no initialisation is running.
+  Task<> whenInitialized();
 
   // `onDone` runs after a success, before the page is announced.
   Task<Result<>> login(QString email, QString password, std::function<void()> onDone,
@@ -67,8 +67,9 @@ class AuthCubit : public StateHolder<AuthState> {
   void initializeApplication(const api::UserLoginResponse& reply);
 
   Uses uses_;
-  Gate initialization_;
-  qint64 session_ = 0;  // Counts sign-ins and sign-outs.
+  bool initStarted_ = false;
+  Gate initialization_;  // Shut while the initialisation runs.
+  qint64 session_ = 0;   // Counts sign-ins and sign-outs.
   Timer logServiceStart_;
 };
 

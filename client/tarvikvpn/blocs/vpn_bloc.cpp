@@ -59,8 +59,6 @@ Task<> VpnBloc::initial() {
   co_await uses_.engine.queryCurrentStatus();
 }
 
-bool VpnBloc::engineRunning() const { return uses_.engine.engineRunning(); }
-
 void VpnBloc::updateConfig(VpnConfig config) {
   config_ = std::move(config);
   // The service itself stays reachable when the tunnel is not.
@@ -93,6 +91,15 @@ void VpnBloc::add(const UpdateError& event) {
     next.connectError = event.connectError;
     next.serverError = event.serverError;
   });
+}
+
+void VpnBloc::add(const VpnRequestAuthorizeEvent& event) {
+  set(&VpnState::requestVpnAuthorize, event.requestVpnAuthorize);
+}
+
+Task<> VpnBloc::addLater(VpnRequestAuthorizeEvent event, Duration delay) {
+  co_await uses_.tasks.sleep(delay);
+  add(event);
 }
 
 Task<> VpnBloc::runConnect(ConnectVPN event, qint64 id) {
@@ -175,9 +182,9 @@ void VpnBloc::killOtherVpn(OstrelXStatus status) {
 // A desktop has no permission to ask for, so the request is granted as it is made.
 void VpnBloc::vpnPermissionsAuthorize() {
   uses_.debug.add(DebugAppStatusEvent{&DebugAppStatusModel::ignitionStartTime});
-  set(&VpnState::requestVpnAuthorize, true);
+  add(VpnRequestAuthorizeEvent{true});
   set(&VpnState::killVpn, true);
-  set(&VpnState::requestVpnAuthorize, false);
+  add(VpnRequestAuthorizeEvent{false});
 }
 
 void VpnBloc::handleNetworkStatus(OstrelXNetworkStatus status) {

@@ -25,6 +25,10 @@ struct ConnectVPN {
 
 struct DisconnectVPN {};
 
+struct VpnRequestAuthorizeEvent {
+  bool requestVpnAuthorize = false;
+};
+
 // Always replaces both.
 struct UpdateError {
   Failure connectError;
@@ -66,12 +70,14 @@ class VpnBloc : public StateHolder<VpnState> {
 
   // Starts the engine and reads its status.
   Task<> initial();
-  bool engineRunning() const;
   void updateConfig(VpnConfig config);
 
   void add(const ConnectVPN& event);
   void add(const DisconnectVPN& event);
   void add(const UpdateError& event);
+  void add(const VpnRequestAuthorizeEvent& event);
+  // Adds the event after the delay, also when whoever asked for it is gone by then.
+  Task<> addLater(VpnRequestAuthorizeEvent event, Duration delay);
   void vpnPermissionsAuthorize();
 
   // The newest command is a connect that has not ended: a `disconnected` now is part of a change of location.

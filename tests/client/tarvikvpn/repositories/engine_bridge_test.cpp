@@ -35,9 +35,10 @@ TEST_F(BridgeTest, StartsTheEngineAndPostsNothingUntilItsEventsCanBeHeard) {
   EXPECT_TRUE(engine.requests.isEmpty());
   EXPECT_TRUE(QDir(repositories().vpn.windowsAssetsPath()).exists());
 
+  EXPECT_FALSE(blocs().vpn.state().killVpn);
   clock.advance(4s);
-  EXPECT_TRUE(finish(blocs().auth.whenInitialized()));
-  EXPECT_TRUE(blocs().vpn.state().killVpn);
+  finish(blocs().auth.whenInitialized());
+  EXPECT_EQ(blocs().vpn.state().killVpn, true);
 
   // It keeps trying, also after a connection that was open.
   engine.acceptsWebSockets = true;
@@ -53,17 +54,17 @@ TEST_F(BridgeTest, StartsTheEngineAndPostsNothingUntilItsEventsCanBeHeard) {
   }
 }
 
-TEST_F(BridgeTest, WithoutAnEngineAConnectFailsAndInitialisingTriesAgain) {
+TEST_F(BridgeTest, WithoutAnEngineAConnectFailsAndNothingStartsOneLater) {
   QFile::rename(settings.enginePath, settings.enginePath + ".away");
   startSignedIn();
-  EXPECT_FALSE(finish(blocs().auth.whenInitialized()));
+  EXPECT_EQ(blocs().vpn.state().killVpn, true);
   blocs().vpn.add(ConnectVPN{});
   waitForStatus(configError);
   EXPECT_TRUE(engine.requests.isEmpty());
 
   QFile::rename(settings.enginePath + ".away", settings.enginePath);
-  blocs().auth.initialize();
-  EXPECT_TRUE(finish(blocs().auth.whenInitialized()));
+  finish(blocs().auth.initialize());
+  EXPECT_FALSE(repositories().vpn.engineRunning());
 }
 
 // Each start of the engine adds its process id to a list.
@@ -81,21 +82,16 @@ QStringList starts(const AppSettings& settings) {
       .split('\n', Qt::SkipEmptyParts);
 }
 
-TEST_F(BridgeTest, WhileAnEngineRunsNothingStartsAnother) {
+TEST_F(BridgeTest, TheEngineIsStartedOnceARun) {
   countStarts(settings);
   startSignedIn();
-  const QString first = engineCommandLine().first();
-  blocs().auth.initialize();
-  EXPECT_TRUE(finish(blocs().auth.whenInitialized()));
+  finish(blocs().auth.initialize());
   finish(repositories().vpn.init());
-
-  // Only its end lets the next initialisation start one, whose line comes after any other.
   killEngine();
   eventually([&] { return !repositories().vpn.engineRunning(); });
   finish(blocs().auth.initialize());
-  eventually([&] { return starts(settings).size() >= 2; });
-  EXPECT_EQ(starts(settings).value(0), first);
-  EXPECT_EQ(starts(settings).size(), 2);
+  EXPECT_FALSE(repositories().vpn.engineRunning());
+  EXPECT_EQ(starts(settings).size(), 1);
 }
 
 // Were its output a pipe that nobody reads, the engine would stop at the first full buffer.

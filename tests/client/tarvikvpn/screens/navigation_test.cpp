@@ -91,17 +91,28 @@ TEST_F(NavigationTest, AccountErrorsEndAtTheLoginScreen) {
   }
 }
 
-TEST_F(NavigationTest, AMissingEngineFailsTheSplashAndTryingAgainKeepsTheSignIn) {
+// Until the engine's first status, nobody knows whether the VPN side is prepared.
+TEST_F(NavigationTest, TheSplashWaitsForTheVpnSideThenMarksTheTimeAndGoesHome) {
   reachHome();
-  QFile::rename(settings.enginePath, settings.enginePath + ".away");
-  launch();
+  engine.acceptsWebSockets = false;
+  launch(/*untilInitialised=*/false);
+  ui->waitForRoutes({"/adSplash"});
+  clock.advance(4s);
+  EXPECT_FALSE(blocs().vpn.state().killVpn);
+  ui->waitForRoutes({"/adSplash"});
+
+  clock.advance(1s);
+  ui->waitForRoutes({"/home"});
+  const DebugAppStatusModel& marks = blocs().debug.state().appStatusModel;
+  EXPECT_EQ(marks.ignitionEndTime, clock.nowMs());
+  EXPECT_EQ(marks.adSplashTime, clock.nowMs());
+}
+
+TEST_F(NavigationTest, TryingAgainAfterAFailureKeepsTheSignIn) {
+  reachHome();
+  blocs().auth.goPage(AuthGoPage::failed, {.clear = false});
   ui->waitForRoutes({"/failed"});
   EXPECT_EQ(ui->text("explanation"), "Failed to initialize, try again later.");
-  ui->click("action");
-  finish(blocs().auth.whenInitialized());
-  ui->waitForRoutes({"/failed"});
-
-  QFile::rename(settings.enginePath + ".away", settings.enginePath);
   ui->click("action");
   ui->waitForRoutes({"/home"});
   EXPECT_EQ(preferences().authorization(), kSessionToken);
