@@ -27,7 +27,10 @@ AuthCubit::AuthCubit(const Uses& uses)
 }
 
 Task<> AuthCubit::initialize() {
-  if (std::exchange(initStarted_, true)) co_return;
+  // Once a run, as the root view asks; again only where the last one left no engine, which the failed
+  // screen's "Try again" asks for, or after a refresh.
+  if (!initialization_.isOpen() || (std::exchange(initStarted_, true) && uses_.vpn.engineRunning()))
+    co_return;
   initialization_.shut();
   if (uses_.app.loadFingerprint()) {
     uses_.debug.add(DebugAppStatusEvent{&Step::deviceInfoTime});
@@ -44,7 +47,10 @@ Task<> AuthCubit::initialize() {
   uses_.admob.initializationEnded();
 }
 
-Task<> AuthCubit::whenInitialized() { return initialization_.pass(); }
+Task<bool> AuthCubit::whenInitialized() {
+  co_await initialization_.pass();
+  co_return uses_.vpn.engineRunning();
+}
 
 void AuthCubit::migrateOldAccount() {
   const auto oldEmail = uses_.preferences.account();

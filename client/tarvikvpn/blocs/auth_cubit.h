@@ -40,10 +40,10 @@ class AuthCubit : public StateHolder<AuthState> {
   explicit AuthCubit(const Uses& uses);
 
   // Loads the fingerprint, starts the engine and applies the cached reply. Runs once: later calls do nothing,
-  // unless a refresh has come in between.
+  // unless a refresh has come in between or the last run left no engine.
   Task<> initialize();
-  // Ends when no initialisation is running.
-  Task<> whenInitialized();
+  // Ends when no initialisation is running, and says whether the engine is.
+  Task<bool> whenInitialized();
 
   // `onDone` runs after a success, before the page is announced.
   Task<Result<>> login(QString email, QString password, std::function<void()> onDone,

@@ -59,6 +59,8 @@ Task<> VpnBloc::initial() {
   co_await uses_.engine.queryCurrentStatus();
 }
 
+bool VpnBloc::engineRunning() const { return uses_.engine.engineRunning(); }
+
 void VpnBloc::updateConfig(VpnConfig config) {
   config_ = std::move(config);
   // The service itself stays reachable when the tunnel is not.

@@ -70,6 +70,7 @@ class VpnBloc : public StateHolder<VpnState> {
 
   // Starts the engine and reads its status.
   Task<> initial();
+  bool engineRunning() const;
   void updateConfig(VpnConfig config);
 
   void add(const ConnectVPN& event);

@@ -24,6 +24,7 @@ QString FailedScreen::explanation() const {
 void FailedScreen::tryAgain() {
   if (!isTop()) return;
   AuthCubit& auth = blocs().auth;
+  auth.initialize();
   // A sign-in that still stands is kept: the splash leads on to the home screen, which needs it.
   const bool signedIn = auth.checkAlreadyLogin();
   auth.goPage(signedIn ? AuthGoPage::ad : AuthGoPage::login, {.clear = !signedIn});

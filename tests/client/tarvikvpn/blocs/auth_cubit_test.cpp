@@ -62,7 +62,7 @@ TEST_F(AuthTest, WithoutAFingerprintNoEngineIsStarted) {
   native.device.reset();
   EXPECT_EQ(blocs().app.loadFingerprint().error().code, "-104");
   start();
-  EXPECT_FALSE(repositories().vpn.engineRunning());
+  EXPECT_FALSE(finish(blocs().auth.whenInitialized()));
   EXPECT_FALSE(finish(blocs().admob.tryShowSplash()));
 }
 

@@ -55,17 +55,17 @@ TEST_F(BridgeTest, StartsTheEngineAndPostsNothingUntilItsEventsCanBeHeard) {
   }
 }
 
-TEST_F(BridgeTest, WithoutAnEngineAConnectFailsAndNothingStartsOneLater) {
+TEST_F(BridgeTest, WithoutAnEngineAConnectFailsAndInitialisingTriesAgain) {
   QFile::rename(settings.enginePath, settings.enginePath + ".away");
   startSignedIn();
-  EXPECT_EQ(blocs().vpn.state().killVpn, true);
+  EXPECT_FALSE(finish(blocs().auth.whenInitialized()));
   blocs().vpn.add(ConnectVPN{});
   waitForStatus(configError);
   EXPECT_TRUE(engine.requests.isEmpty());
 
   QFile::rename(settings.enginePath + ".away", settings.enginePath);
-  finish(blocs().auth.initialize());
-  EXPECT_FALSE(repositories().vpn.engineRunning());
+  blocs().auth.initialize();
+  EXPECT_TRUE(finish(blocs().auth.whenInitialized()));
 }
 
 // Each start of the engine adds its process id to a list.
@@ -83,16 +83,21 @@ QStringList starts(const AppSettings& settings) {
       .split('\n', Qt::SkipEmptyParts);
 }
 
-TEST_F(BridgeTest, TheEngineIsStartedOnceARun) {
+TEST_F(BridgeTest, WhileAnEngineRunsNothingStartsAnother) {
   countStarts(settings);
   startSignedIn();
-  finish(blocs().auth.initialize());
+  const QString first = engineCommandLine().first();
+  blocs().auth.initialize();
+  EXPECT_TRUE(finish(blocs().auth.whenInitialized()));
   finish(repositories().vpn.init());
+
+  // Only its end lets the next initialisation start one, whose line comes after any other.
   killEngine();
   eventually([&] { return !repositories().vpn.engineRunning(); });
   finish(blocs().auth.initialize());
-  EXPECT_FALSE(repositories().vpn.engineRunning());
-  EXPECT_EQ(starts(settings).size(), 1);
+  eventually([&] { return starts(settings).size() >= 2; });
+  EXPECT_EQ(starts(settings).value(0), first);
+  EXPECT_EQ(starts(settings).size(), 2);
 }
 
 // Were its output a pipe that nobody reads, the engine would stop at the first full buffer.

@@ -108,11 +108,17 @@ TEST_F(NavigationTest, TheSplashWaitsForTheVpnSideThenMarksTheTimeAndGoesHome) {
   EXPECT_EQ(marks.adSplashTime, clock.nowMs());
 }
 
-TEST_F(NavigationTest, TryingAgainAfterAFailureKeepsTheSignIn) {
+TEST_F(NavigationTest, AMissingEngineFailsTheSplashAndTryingAgainKeepsTheSignIn) {
   reachHome();
-  blocs().auth.goPage(AuthGoPage::failed, {.clear = false});
+  QFile::rename(settings.enginePath, settings.enginePath + ".away");
+  launch();
   ui->waitForRoutes({"/failed"});
   EXPECT_EQ(ui->text("explanation"), "Failed to initialize, try again later.");
+  ui->click("action");
+  finish(blocs().auth.whenInitialized());
+  ui->waitForRoutes({"/failed"});
+
+  QFile::rename(settings.enginePath + ".away", settings.enginePath);
   ui->click("action");
   ui->waitForRoutes({"/home"});
   EXPECT_EQ(preferences().authorization(), kSessionToken);
