@@ -70,7 +70,8 @@ void App::showError(const ErrorState& error) {
   const QString& message = error.failure.message;
   switch (error.kind) {
     case ErrorState::Kind::toast:
-      overlay_.showToast(message);
+      // Longer than other toasts: an error is worth reading.
+      overlay_.showToast(message, std::chrono::seconds(3));
       break;
     case ErrorState::Kind::alert:
       showErrorAlert(navigator_, message);

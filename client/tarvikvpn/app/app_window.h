@@ -27,6 +27,8 @@ class AppWindow : public QObject, public WindowHost {
   void show() override;
   void hide() override { window_->hide(); }
   void destroy() override;
+  // A desktop window has no system bars over it.
+  void showSystemOverlays(bool) override {}
 
  Q_SIGNALS:
   void backRequested();

@@ -7,10 +7,10 @@ void Overlay::setLoading(bool loading) {
   Q_EMIT changed();
 }
 
-void Overlay::showToast(const QString& message) {
+void Overlay::showToast(const QString& message, Duration shown) {
   toast_ = message;
   toasting_ = true;
-  toastEnd_.startOnce(std::chrono::seconds(2), [this] {
+  toastEnd_.startOnce(shown, [this] {
     toasting_ = false;
     Q_EMIT changed();
   });

@@ -20,7 +20,8 @@ class Overlay : public QObject, public LoadingOverlay {
 
   void show() override { setLoading(true); }
   void dismiss() override { setLoading(false); }
-  void showToast(const QString& message) override;
+  void showToast(const QString& message) override { showToast(message, std::chrono::seconds(2)); }
+  void showToast(const QString& message, Duration shown);
 
   bool loading() const { return loading_; }
   bool toasting() const { return toasting_; }

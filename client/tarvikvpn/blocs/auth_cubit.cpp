@@ -27,7 +27,10 @@ AuthCubit::AuthCubit(const Uses& uses)
 }
 
 Task<> AuthCubit::initialize() {
-  if (!initialization_.isOpen() || uses_.vpn.engineRunning()) co_return;
+  // Once a run, as the root view asks; again only where the last one left no engine, which the failed
+  // screen's "Try again" asks for, or after a refresh.
+  if (!initialization_.isOpen() || (std::exchange(initStarted_, true) && uses_.vpn.engineRunning()))
+    co_return;
   initialization_.shut();
   if (uses_.app.loadFingerprint()) {
     uses_.debug.add(DebugAppStatusEvent{&Step::deviceInfoTime});
@@ -167,6 +170,7 @@ Task<std::optional<api::UserLoginResponse>> AuthCubit::loadData(QString authoriz
 Task<bool> AuthCubit::onRefresh() {
   // Fresh data must not be overwritten by the cached reply.
   co_await initialization_.pass();
+  initStarted_ = false;
   std::optional<api::UserLoginResponse> reply;
   if (const DebugState& debug = uses_.debug.state();
       debug.debugAppModel.debugMode && debug.enableFunctionDebugging) {

@@ -39,8 +39,8 @@ class AuthCubit : public StateHolder<AuthState> {
   };
   explicit AuthCubit(const Uses& uses);
 
-  // Loads the fingerprint, starts the engine and applies the cached reply. Does nothing while that runs or
-  // once it has succeeded; after a run that left no engine, it tries again.
+  // Loads the fingerprint, starts the engine and applies the cached reply. Runs once: later calls do nothing,
+  // unless a refresh has come in between or the last run left no engine.
   Task<> initialize();
   // Ends when no initialisation is running, and says whether the engine is.
   Task<bool> whenInitialized();
@@ -67,8 +67,9 @@ class AuthCubit : public StateHolder<AuthState> {
   void initializeApplication(const api::UserLoginResponse& reply);
 
   Uses uses_;
-  Gate initialization_;
-  qint64 session_ = 0;  // Counts sign-ins and sign-outs.
+  bool initStarted_ = false;
+  Gate initialization_;  // Shut while the initialisation runs.
+  qint64 session_ = 0;   // Counts sign-ins and sign-outs.
   Timer logServiceStart_;
 };
 

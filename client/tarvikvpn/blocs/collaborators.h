@@ -10,6 +10,7 @@ class NativeHost;
 class PreferencesRepository;
 class StatRepository;
 class VpnRepository;
+class WindowRepository;
 struct AppSettings;
 
 class AdmobCubit;

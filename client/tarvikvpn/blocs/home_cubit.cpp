@@ -4,13 +4,14 @@
 
 #include "client/tarvikvpn/blocs/admob_cubit.h"
 #include "client/tarvikvpn/blocs/vpn_bloc.h"
+#include "client/tarvikvpn/repositories/window_repository.h"
 
 namespace tarvikvpn {
 
 using namespace std::chrono_literals;
 
-HomeCubit::HomeCubit(Clock& clock, VpnBloc& vpn, AdmobCubit& admob)
-    : vpn_(vpn), admob_(admob), tasks_(clock) {
+HomeCubit::HomeCubit(Clock& clock, VpnBloc& vpn, AdmobCubit& admob, WindowRepository& window)
+    : vpn_(vpn), admob_(admob), window_(window), tasks_(clock) {
   vpn_.hooks = {.owner = this,
                 .beforeConnectTrigger = [this] { return beforeConnectTrigger(); },
                 .afterConnectTrigger = [this] { afterConnectTrigger(); }};
@@ -37,11 +38,16 @@ Task<> HomeCubit::afterConnectTrigger() {
 
 Task<> HomeCubit::tryShowInterstitial() {
   if (!admob_.tryShowInterstitial()) co_return;
-  set(&HomeState::loadingAdCover, true);
+  showLoadingAdCover(true);
   co_await tasks_.guard(admob_.queryInterShowState([self = QPointer(this)](bool waitOver) {
-    if (self && waitOver) self->set(&HomeState::loadingAdCover, false);
+    if (self && waitOver) self->showLoadingAdCover(false);
   }));
-  set(&HomeState::loadingAdCover, false);
+  showLoadingAdCover(false);
+}
+
+void HomeCubit::showLoadingAdCover(bool show) {
+  window_.showSystemOverlays(!show);
+  set(&HomeState::loadingAdCover, show);
 }
 
 }  // namespace tarvikvpn

@@ -15,7 +15,7 @@ struct HomeState {
 class HomeCubit : public StateHolder<HomeState> {
  public:
   // Replaces the hooks of an earlier one.
-  HomeCubit(Clock& clock, VpnBloc& vpn, AdmobCubit& admob);
+  HomeCubit(Clock& clock, VpnBloc& vpn, AdmobCubit& admob, WindowRepository& window);
   // Removes the hooks if they are still its own, and ends its waits.
   ~HomeCubit() override;
 
@@ -23,9 +23,11 @@ class HomeCubit : public StateHolder<HomeState> {
   Task<bool> beforeConnectTrigger();
   Task<> afterConnectTrigger();
   Task<> tryShowInterstitial();
+  void showLoadingAdCover(bool show);
 
   VpnBloc& vpn_;
   AdmobCubit& admob_;
+  WindowRepository& window_;
   TaskScope tasks_;
 };
 

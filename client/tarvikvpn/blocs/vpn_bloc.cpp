@@ -95,6 +95,15 @@ void VpnBloc::add(const UpdateError& event) {
   });
 }
 
+void VpnBloc::add(const VpnRequestAuthorizeEvent& event) {
+  set(&VpnState::requestVpnAuthorize, event.requestVpnAuthorize);
+}
+
+Task<> VpnBloc::addLater(VpnRequestAuthorizeEvent event, Duration delay) {
+  co_await uses_.tasks.sleep(delay);
+  add(event);
+}
+
 Task<> VpnBloc::runConnect(ConnectVPN event, qint64 id) {
   checkOtherVpnOnStatus_ = false;
   if (config_.routers.isEmpty()) co_return;
@@ -175,9 +184,9 @@ void VpnBloc::killOtherVpn(OstrelXStatus status) {
 // A desktop has no permission to ask for, so the request is granted as it is made.
 void VpnBloc::vpnPermissionsAuthorize() {
   uses_.debug.add(DebugAppStatusEvent{&DebugAppStatusModel::ignitionStartTime});
-  set(&VpnState::requestVpnAuthorize, true);
+  add(VpnRequestAuthorizeEvent{true});
   set(&VpnState::killVpn, true);
-  set(&VpnState::requestVpnAuthorize, false);
+  add(VpnRequestAuthorizeEvent{false});
 }
 
 void VpnBloc::handleNetworkStatus(OstrelXNetworkStatus status) {

@@ -25,6 +25,10 @@ struct ConnectVPN {
 
 struct DisconnectVPN {};
 
+struct VpnRequestAuthorizeEvent {
+  bool requestVpnAuthorize = false;
+};
+
 // Always replaces both.
 struct UpdateError {
   Failure connectError;
@@ -72,6 +76,9 @@ class VpnBloc : public StateHolder<VpnState> {
   void add(const ConnectVPN& event);
   void add(const DisconnectVPN& event);
   void add(const UpdateError& event);
+  void add(const VpnRequestAuthorizeEvent& event);
+  // Adds the event after the delay, also when whoever asked for it is gone by then.
+  Task<> addLater(VpnRequestAuthorizeEvent event, Duration delay);
   void vpnPermissionsAuthorize();
 
   // The newest command is a connect that has not ended: a `disconnected` now is part of a change of location.

@@ -1,6 +1,8 @@
 // The connection as the screens show it.
 #pragma once
 
+#include <optional>
+
 #include "client/tarvikvpn/models/failure.h"
 #include "client/tarvikvpn/models/tunnel_status.h"
 
@@ -11,9 +13,9 @@ struct VpnState {
   Failure connectError;  // Shown under the switch.
   bool online = true;    // Traffic passes through the tunnel.
   qint64 offlineCount = 0;
-  Failure serverError;      // Shown as an alert.
-  bool killVpn = false;     // The permission step at the start is done.
-  bool localOnline = true;  // Traffic passes at all.
+  Failure serverError;          // Shown as an alert.
+  std::optional<bool> killVpn;  // Unset until the permission step at the start has run.
+  bool localOnline = true;      // Traffic passes at all.
   qint64 localOfflineCount = 0;
   bool requestVpnAuthorize = false;
   WindowsNetworkSpeed windowsNetworkSpeed;      // The last second's traffic.

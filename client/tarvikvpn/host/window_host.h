@@ -25,6 +25,8 @@ class WindowHost {
   virtual void hide() = 0;
   // Closes the window for good, which ends the app.
   virtual void destroy() = 0;
+  // The system's own bars over the app, hidden while a cover takes the whole window.
+  virtual void showSystemOverlays(bool show) = 0;
 };
 
 }  // namespace tarvikvpn

@@ -73,19 +73,14 @@ std::optional<QString> PreferencesRepository::account() const { return getEncryp
 std::optional<QStringList> PreferencesRepository::debugVlogs() const {
   auto prints = store_.getStringList("debugVlogs");
   if (!prints) return std::nullopt;
-  // Older versions stored plain JSON, which is no Base64.
+  // The prints are plain JSON, which is no Base64; some versions stored them encrypted.
   for (QString& print : *prints) print = Crytpo::decrypt(print, key_).value_or(print);
   return prints;
 }
 
+// The prints hold no secret: no token, password or node configuration reaches them.
 bool PreferencesRepository::setDebugVlogs(const QStringList& prints) {
-  QStringList stored;
-  for (const QString& print : prints) {
-    const auto encrypted = Crytpo::encrypt(print, key_);
-    if (!encrypted) return false;
-    stored += *encrypted;
-  }
-  return store_.setStringList("debugVlogs", stored);
+  return store_.setStringList("debugVlogs", prints);
 }
 
 bool PreferencesRepository::saveLocations() const { return store_.getBool("saveLocations").value_or(true); }

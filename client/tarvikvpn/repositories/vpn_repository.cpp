@@ -1,7 +1,6 @@
 #include "client/tarvikvpn/repositories/vpn_repository.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "client/common/model_codec.h"
 #include "client/tarvikvpn/host/native_host.h"
@@ -201,11 +200,8 @@ QString VpnRepository::windowsAssetsPath() const { return dataFolder_ + "/geo_fi
 QString VpnRepository::getLogFilePath() const { return dataFolder_ + "/ost_core_log"; }
 
 QStringList VpnRepository::getGeoFilePaths() const {
-  QStringList paths;
-  for (const char* name : {"/geoip.dat", "/geosite.dat", "/iran.dat"}) {
-    if (const QString path = windowsAssetsPath() + name; QFileInfo::exists(path)) paths += path;
-  }
-  return paths;
+  const QString folder = windowsAssetsPath();
+  return {folder + "/geoip.dat", folder + "/geosite.dat", folder + "/iran.dat"};
 }
 
 }  // namespace tarvikvpn

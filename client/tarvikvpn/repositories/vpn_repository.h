@@ -45,7 +45,7 @@ class VpnRepository {
   QString windowsAssetsPath() const;
   // The proxy core's log file.
   QString getLogFilePath() const;
-  // The seed data files that exist.
+  // The seed data files, which the engine looks for in its own store; a missing one waits for a download.
   QStringList getGeoFilePaths() const;
 
   Stream<OstrelXStatus> onWindowsVpnStatusChange;

@@ -16,6 +16,8 @@ class WindowRepository final : public WindowListener {
   }
   void dispose() { window_.setListener(nullptr); }
 
+  void showSystemOverlays(bool show) { window_.showSystemOverlays(show); }
+
   void onWindowClose() override {
     if (window_.isPreventClose()) window_.hide();
   }

@@ -67,7 +67,7 @@ void AppRoot::start() {
 QString AppRoot::initialRoute() const { return blocs.auth.checkAlreadyLogin() ? "/adSplash" : "/login"; }
 
 std::unique_ptr<HomeCubit> AppRoot::createHomeCubit() {
-  return std::make_unique<HomeCubit>(tasks.clock(), blocs.vpn, blocs.admob);
+  return std::make_unique<HomeCubit>(tasks.clock(), blocs.vpn, blocs.admob, repositories.window);
 }
 
 }  // namespace tarvikvpn

@@ -10,19 +10,33 @@ QtObject {
     readonly property color orange: "#F07138"
     readonly property color red: "#EC615B"
     readonly property color gold: "#F4B509"
+    readonly property color deepBlue: "#0052D9"
+    readonly property color paleLilac: "#F2F3FF"
+    readonly property color brown: "#5B3700"
+    readonly property color black: "#000000"
+    readonly property color white: "#FFFFFF"
+
+    // The traffic rates: what goes up, and what comes down.
+    readonly property color upload: "#0EBE7F"
+    readonly property color download: "#DE2910"
 
     // Text, from the strongest to the faintest.
+    readonly property color strongInk: "#191919"
     readonly property color ink: "#252626"
     readonly property color body: "#575757"
+    readonly property color subdued: "#747277"
     readonly property color secondary: "#898989"
     readonly property color muted: "#BDBDBD"
     readonly property color dialogText: "#99000000"
 
     readonly property color panel: "#F5F5F5"
+    readonly property color canvas: "#FAFAFD"
     readonly property color grouped: "#F2F2F6"
     readonly property color chip: "#F3F3F3"
     readonly property color track: "#EFEFF3"
     readonly property color line: "#E7E7E7"
+    readonly property color divider: "#E1E1E1"
+    readonly property color border: "#DDDDDD"
     readonly property color barrier: "#B3000000"
 
     readonly property string fontFamily: S.isRTL ? "Vazirmatn" : "Inter"

@@ -41,6 +41,7 @@ struct FakeWindow final : WindowHost {
   bool preventClose = false;
   bool visible = true;
   bool destroyed = false;
+  bool systemOverlays = true;
 
   void setListener(WindowListener* given) override { listener = given; }
   void setPreventClose(bool prevent) override { preventClose = prevent; }
@@ -48,6 +49,7 @@ struct FakeWindow final : WindowHost {
   void show() override { visible = true; }
   void hide() override { visible = false; }
   void destroy() override { destroyed = true; }
+  void showSystemOverlays(bool show) override { systemOverlays = show; }
 };
 
 struct FakeTray final : TrayHost {

@@ -5,12 +5,14 @@
 
 namespace tarvikvpn {
 
+using namespace std::chrono_literals;
+
 FastScreen::FastScreen(const ScreenContext& context) : Screen(context, "screens/fast/FastScreen.qml") {
   followPages(
       {AuthGoPage::home, AuthGoPage::denied, AuthGoPage::networkDenied, AuthGoPage::ad, AuthGoPage::auth},
       Announcements::changesOnly);
   blocs().vpn.listen(listening(), [this](const VpnState& before, const VpnState& now) {
-    if (before.killVpn != now.killVpn && !now.killVpn)
+    if (before.killVpn != now.killVpn && now.killVpn != true)
       blocs().auth.goPage(AuthGoPage::auth, {.clear = false});
   });
 }
@@ -27,15 +29,18 @@ VpnAuthScreen::VpnAuthScreen(const ScreenContext& context)
   });
 }
 
-void VpnAuthScreen::opened() { goPage(blocs().vpn.state()); }
+void VpnAuthScreen::opened() {
+  blocs().vpn.addLater(VpnRequestAuthorizeEvent{false}, 500ms);
+  goPage(blocs().vpn.state());
+}
 
 void VpnAuthScreen::authorize() {
-  if (blocs().vpn.state().killVpn) return goPage(blocs().vpn.state());
+  if (blocs().vpn.state().killVpn == true) return goPage(blocs().vpn.state());
   blocs().vpn.vpnPermissionsAuthorize();
 }
 
 void VpnAuthScreen::goPage(const VpnState& vpn) {
-  if (!vpn.killVpn) return;
+  if (vpn.killVpn != true) return;
   if (preferences().alreadyLogin()) return blocs().auth.goPage(AuthGoPage::ad, {.clear = false});
   blocs().auth.goPage(AuthGoPage::fast);
 }

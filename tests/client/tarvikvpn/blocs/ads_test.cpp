@@ -67,9 +67,11 @@ TEST_F(AdsTest, TheHomeScreenIsCoveredUntilTheInterstitialsTimeIsUp) {
   blocs().vpn.add(ConnectVPN{});
   clock.advance(2s);
   EXPECT_TRUE(home->state().loadingAdCover);
+  EXPECT_FALSE(window.systemOverlays);
   EXPECT_EQ(status(), OstrelXStatus::disconnected);
   clock.advance(1s);
   EXPECT_FALSE(home->state().loadingAdCover);
+  EXPECT_TRUE(window.systemOverlays);
 
   reportResult(toQString(engine.waitFor(kConnectorStart).json().at("startId").as_string()));
   clock.endWaitOf(500ms);

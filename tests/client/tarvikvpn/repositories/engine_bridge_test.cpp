@@ -1,5 +1,6 @@
 #include <QDir>
 
+#include "client/common/model_codec.h"
 #include "client/tarvikvpn/utils/util_file.h"
 #include "tests/client/support/app_test.h"
 
@@ -35,9 +36,10 @@ TEST_F(BridgeTest, StartsTheEngineAndPostsNothingUntilItsEventsCanBeHeard) {
   EXPECT_TRUE(engine.requests.isEmpty());
   EXPECT_TRUE(QDir(repositories().vpn.windowsAssetsPath()).exists());
 
+  EXPECT_FALSE(blocs().vpn.state().killVpn);
   clock.advance(4s);
-  EXPECT_TRUE(finish(blocs().auth.whenInitialized()));
-  EXPECT_TRUE(blocs().vpn.state().killVpn);
+  finish(blocs().auth.whenInitialized());
+  EXPECT_EQ(blocs().vpn.state().killVpn, true);
 
   // It keeps trying, also after a connection that was open.
   engine.acceptsWebSockets = true;
@@ -265,12 +267,14 @@ TEST_F(BridgeTest, ServicesReportRefusalsAndFailures) {
   EXPECT_EQ(finish(bridge.geoFileDownloaderInfo()), "[{name: geoip, ver: 3}, {}]");
 }
 
-TEST_F(BridgeTest, OnlySeedFilesThatExistAreSentAndACommaDoesNotSplitThem) {
-  const QString seed = repositories().vpn.windowsAssetsPath() + "/geosite.dat";
-  UtilFile::writePrivateFile(seed, "");
+// The engine seeds what it finds of them in its own store; a comma in the folder does not split them.
+TEST_F(BridgeTest, AllThreeSeedFilesAreSentWhetherTheyExistOrNot) {
+  const QString folder = repositories().vpn.windowsAssetsPath();
+  UtilFile::writePrivateFile(folder + "/geosite.dat", "");
   startSignedIn();
-  EXPECT_EQ(jsonText(engine.waitFor("/api/geo_file_downloader_start").json().at("assetFilePaths")),
-            "[\"" + seed + "\"]");
+  const json::value paths = engine.waitFor("/api/geo_file_downloader_start").json().at("assetFilePaths");
+  EXPECT_EQ(paths,
+            writeJson(QStringList{folder + "/geoip.dat", folder + "/geosite.dat", folder + "/iran.dat"}));
 }
 
 TEST_F(BridgeTest, ClosingHidesTheWindowAndTheTraysExitKillsTheEngine) {

@@ -1,4 +1,5 @@
 #include "client/common/model_codec.h"
+#include "client/tarvikvpn/utils/crytpo.h"
 #include "client/tarvikvpn/utils/util_file.h"
 #include "tests/client/support/app_test.h"
 
@@ -30,8 +31,10 @@ TEST_F(PreferencesTest, SecretsSurviveARestartButAreNeverInTheClear) {
   EXPECT_EQ(preferences().userKey(), (UserKey{"ada@example.org", kPassword, false}));
   EXPECT_EQ(blocs().debug.state().vPrints.size(), 1);
   const QString stored = UtilFile::readFileContent(file()).value();
-  for (const char* secret : {kSessionToken, kPassword, kNodeConfig, "ada@"})
+  for (const char* secret : {kSessionToken, kPassword, kNodeConfig})
     EXPECT_FALSE(stored.contains(secret)) << secret;
+  // The e-mail is in the prints, which are kept in the clear, but not beside the password.
+  EXPECT_TRUE(stored.contains("ada@example.org"));
   for (const QString& path : {file(), settings.profileDir + "/preferences.key"}) {
     EXPECT_EQ(QFile::permissions(path) & 0x77, 0);
   }
@@ -72,9 +75,15 @@ TEST_F(PreferencesTest, TheHistoryHoldsTwoLocations) {
             (QStringList{R"({"code":"C","id":"b"})", R"({"code":"C","id":"c"})"}));
 }
 
-TEST_F(PreferencesTest, PlainPrintsOfOlderVersionsAreRead) {
-  overwriteFile(R"({"debugVlogs":["{\"data\":\"old\",\"time\":null}"]})");
-  EXPECT_EQ(blocs().debug.state().vPrints, (QList<DebugVlogModel>{{"old"}}));
+TEST_F(PreferencesTest, PrintsAreStoredPlainAndEncryptedOnesOfOlderVersionsAreRead) {
+  settings.preferenceKey = CipherKey::random();
+  const QString old = Crytpo::encrypt(R"({"data":"old","time":null})", *settings.preferenceKey).value();
+  overwriteFile(writeJsonText(
+      json::object{{"debugVlogs", writeJson(QStringList{R"({"data":"plain","time":null})", old})}}));
+  EXPECT_EQ(blocs().debug.state().vPrints, (QList<DebugVlogModel>{{"plain"}, {"old"}}));
+
+  blocs().debug.add(DebugVPrintEvent{"new"});
+  EXPECT_TRUE(UtilFile::readFileContent(file()).value().contains(R"({\"data\":\"new\")"));
 }
 
 TEST_F(PreferencesTest, AProfileThatCannotBeWrittenStillServesThisRun) {

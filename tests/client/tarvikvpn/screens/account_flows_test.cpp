@@ -89,7 +89,7 @@ TEST_F(AccountFlowTest, ARegistrationTakesThreeStepsAndSignsIn) {
   ui->click("submit");
   ui->waitFor("toast");
   EXPECT_EQ(app->overlay().toast(), "Already registered.");
-  clock.endWaitOf(2s);
+  clock.endWaitOf(3s);
 
   service.answers.remove(kRegister);
   serve(sampleReply());
@@ -107,7 +107,7 @@ TEST_F(AccountFlowTest, AResetEndsInASignInAndBansTheNextOneAcrossARestart) {
   service.answers[kCheckCode] = Answer::refusal("51003", kWrongCode);
   ui->type("code", "123456");
   ui->waitForText("codeError", kWrongCode);
-  clock.endWaitOf(2s);
+  clock.endWaitOf(3s);
   service.answers.remove(kCheckCode);
   ui->type("code", "654321");
   ui->waitForRoutes({"/login", "/login/reset/email", "/login/reset/code", "/login/reset/password"});

@@ -70,7 +70,10 @@ TEST_F(LoginScreenTest, ShowsEachRefusalWhereItBelongs) {
   service.answers[kLogin] = Answer::refusal("50001", "busy");
   ui->click("signIn");
   ui->waitFor("toast");
-  clock.endWaitOf(2s);
+  clock.advance(2900ms);
+  EXPECT_TRUE(app->overlay().toasting());
+  clock.advance(100ms);
+  EXPECT_FALSE(app->overlay().toasting());
 
   service.answers[kLogin] = Answer::refusal("2002", "no such account");
   ui->click("signIn");

@@ -91,6 +91,23 @@ TEST_F(NavigationTest, AccountErrorsEndAtTheLoginScreen) {
   }
 }
 
+// Until the engine's first status, nobody knows whether the VPN side is prepared.
+TEST_F(NavigationTest, TheSplashWaitsForTheVpnSideThenMarksTheTimeAndGoesHome) {
+  reachHome();
+  engine.acceptsWebSockets = false;
+  launch(/*untilInitialised=*/false);
+  ui->waitForRoutes({"/adSplash"});
+  clock.advance(4s);
+  EXPECT_FALSE(blocs().vpn.state().killVpn);
+  ui->waitForRoutes({"/adSplash"});
+
+  clock.advance(1s);
+  ui->waitForRoutes({"/home"});
+  const DebugAppStatusModel& marks = blocs().debug.state().appStatusModel;
+  EXPECT_EQ(marks.ignitionEndTime, clock.nowMs());
+  EXPECT_EQ(marks.adSplashTime, clock.nowMs());
+}
+
 TEST_F(NavigationTest, AMissingEngineFailsTheSplashAndTryingAgainKeepsTheSignIn) {
   reachHome();
   QFile::rename(settings.enginePath, settings.enginePath + ".away");

@@ -21,7 +21,7 @@ OpenedUrls::~OpenedUrls() {
 
 ScreenTest::~ScreenTest() { root.reset(); }
 
-void ScreenTest::launch() {
+void ScreenTest::launch(bool untilInitialised) {
   root.reset();
   const auto made = std::make_shared<App>(settings, App::Hosts{clock, native, tray, ads});
   root = {made, &made->root()};
@@ -29,7 +29,7 @@ void ScreenTest::launch() {
   ui.emplace(*app);
   app->start();
   EXPECT_TRUE(QTest::qWaitForWindowActive(&app->window()));
-  finish(blocs().auth.whenInitialized());
+  if (untilInitialised) finish(blocs().auth.whenInitialized());
 }
 
 void ScreenTest::reachHome() {

@@ -25,7 +25,7 @@ class ScreenTest : private Gui, public AppTest {
   ~ScreenTest() override;
 
   // Ends the app if it runs, and starts it on the same profile.
-  void launch();
+  void launch(bool untilInitialised = true);
   // Launches and signs in, up to the home screen before its first refresh.
   void reachHome();
   // Lets the home screen's opening refresh run, until it shows its result.

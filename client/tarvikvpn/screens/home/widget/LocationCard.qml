@@ -65,12 +65,12 @@ AppButton {
                 visible: root.connection.connected
                 spacing: 12
 
-                Rate { objectName: "upload"; glyph: "arrow-up"; color: "#0EBE7F"; rate: root.connection.upload }
+                Rate { objectName: "upload"; glyph: "arrow-up"; color: Theme.upload; rate: root.connection.upload }
 
                 Rate {
                     objectName: "download"
                     glyph: "arrow-down"
-                    color: "#DE2910"
+                    color: Theme.download
                     rate: root.connection.download
                 }
             }
