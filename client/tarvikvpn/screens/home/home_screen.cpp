@@ -241,9 +241,9 @@ QVariantList HomeScreen::cards() const {
   return cards;
 }
 
-bool HomeScreen::cardsAutoPlay() const {
+bool HomeScreen::cardsAutoTurn() const {
   const api::AdsBanner* banner = bannerOf(blocs().app.state());
-  return banner && banner->config.autoPlay;
+  return banner && banner->config.autoPlay && banner->data.size() >= 2 && cardsSpeed() >= 1;
 }
 
 int HomeScreen::cardsSpeed() const {
