@@ -7,6 +7,7 @@
 #include "client/tarvikvpn/assets/fonts.h"
 #include "client/tarvikvpn/assets/image_providers.h"
 #include "client/tarvikvpn/dialogs/dialogs.h"
+#include "client/tarvikvpn/widget/card_swiper/card_swiper_state.h"
 #include "client/tarvikvpn/widget/gradient_bound_painter.h"
 #include "client/tarvikvpn/widget/gradient_pill.h"
 
@@ -20,6 +21,7 @@ void prepareToolkit() {
   QQuickStyle::setStyle("Basic");
   qmlRegisterType<GradientBoundPainter>("TarvikVPN", 1, 0, "GradientBoundPainter");
   qmlRegisterType<GradientPill>("TarvikVPN", 1, 0, "GradientPill");
+  qmlRegisterType<CardSwiperState>("TarvikVPN", 1, 0, "CardSwiperState");
 }
 
 }  // namespace

@@ -206,10 +206,10 @@ bool AdmobCubit::showsView(AdKind kind) const {
   return kind == AdKind::banner ? state().bannerAdIsReady : kind == AdKind::native && state().nativeAdIsReady;
 }
 
-QQuickItem* AdmobCubit::createView(AdKind kind) {
+QQuickItem* AdmobCubit::createView(AdKind kind, const AdViewLayout& layout) {
   if (!showsView(kind)) return nullptr;
   return ads_.createView(
-      kind, kind == AdKind::banner ? state().adBannerPlacementID() : state().nativeAdPlacementID());
+      kind, kind == AdKind::banner ? state().adBannerPlacementID() : state().nativeAdPlacementID(), layout);
 }
 
 }  // namespace tarvikvpn

@@ -48,9 +48,9 @@ class AdmobCubit : public StateHolder<AdmobState> {
   void tryLoadNativeAd();
   void closeNativeAd();
   // Whether the network's banner or native ad is ready to be shown, and a new view of it, owned by the
-  // caller, or null when it is not.
+  // caller, or null when it is not. A native ad's view lays itself out by `layout`.
   bool showsView(AdKind kind) const;
-  QQuickItem* createView(AdKind kind);
+  QQuickItem* createView(AdKind kind, const AdViewLayout& layout = {});
   void tryLoadBannerAd();
 
   std::optional<AdStatModel> adStatModel(const QString& placementId) const;

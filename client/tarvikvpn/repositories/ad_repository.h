@@ -29,7 +29,9 @@ class AdRepository {
   bool bannerAdIsReady(const QString& id) { return plugin_.isReady(AdKind::banner, id); }
 
   // The plug-in's view of a ready banner or native ad, owned by the caller, or null.
-  QQuickItem* createView(AdKind kind, const QString& id) { return plugin_.createView(kind, id); }
+  QQuickItem* createView(AdKind kind, const QString& id, const AdViewLayout& layout) {
+    return plugin_.createView(kind, id, layout);
+  }
 
  private:
   AdPlugin& plugin_;

@@ -1,36 +1,32 @@
 // A stack of cards whose front one can be swiped to either side, and which can turn by themselves. Each card
-// is made by `card`, whose item has an `index` property. The front stays within the cards when their number
-// shrinks; automatic turning runs whenever it is asked for, with two cards or more and a period of at least
-// one second.
+// is made by `card`, whose item has an `index` property, and takes the whole stack's size; the cards behind
+// lie lower and smaller, and may reach beyond the stack. The front stays within the cards when their number
+// shrinks.
 import QtQuick
+import TarvikVPN
 
 Item {
     id: root
 
     property int count: 0
     property Component card
-    property bool autoPlay: false
-    property int speed: 0  // Seconds between two turns.
-    property int front: 0
-    // The horizontal drag of the front card.
-    property real offset: 0
-    readonly property int visibleCards: count <= 2 ? count : 3
+    property bool autoTurn: false
+    property int autoTurnInterval: 0  // Milliseconds.
+    property int visibleCards: count
+    property alias disabled: swiper.disabled
+    property alias animationDuration: swiper.animationDuration
+    property alias maxTiltAngle: swiper.maxTiltAngle
+    property alias swipeThreshold: swiper.swipeThreshold
+    property alias backCardScale: swiper.backCardScale
+    property alias stackOffset: swiper.stackOffset
+    readonly property int front: swiper.currentIndex
 
-    function turn(direction) {
-        if (count < 2 || fly.running) return
-        fly.to = direction * (width + 60)
-        fly.start()
-    }
-
-    onCountChanged: front = count > 0 ? front % count : 0
-
-    Timer {
-        id: turning
-        objectName: "turning"
-        interval: Math.max(1, root.speed) * 1000
-        running: root.autoPlay && root.speed >= 1 && root.count >= 2 && root.visible && !dragger.active
-        repeat: true
-        onTriggered: root.turn(1)
+    CardSwiperState {
+        id: swiper
+        cardCount: root.count
+        visibleCardCount: root.visibleCards
+        autoTurn: root.autoTurn
+        autoTurnInterval: root.autoTurnInterval
     }
 
     Repeater {
@@ -39,16 +35,17 @@ Item {
         Loader {
             id: slot
             required property int index
-            readonly property int cardIndex: (root.front + index) % Math.max(1, root.count)
+            readonly property bool isFront: index === 0
+            readonly property int cardIndex: swiper.shownIndices[index] ?? 0
 
             width: root.width
-            height: root.height - 60
+            height: root.height
             z: -index
-            x: index === 0 ? root.offset : 0
-            y: index * 30
-            scale: Math.pow(0.9, index)
-            transformOrigin: Item.Bottom
-            rotation: index === 0 ? 30 * root.offset / Math.max(1, root.width) : 0
+            x: isFront ? swiper.dragX : swiper.stackOffset.x * index - swiper.difference.x
+            y: isFront ? swiper.dragY : swiper.stackOffset.y * index - swiper.difference.y
+            scale: isFront ? 1 : swiper.scale - (1 - swiper.backCardScale) * (index - 1)
+            rotation: isFront ? swiper.angle : 0
+            opacity: isFront ? swiper.opacity : 1
             sourceComponent: root.card
             onLoaded: item.index = Qt.binding(() => slot.cardIndex)
         }
@@ -57,27 +54,32 @@ Item {
     DragHandler {
         id: dragger
         objectName: "swipe"
-        enabled: root.count >= 2 && !fly.running
-        yAxis.enabled: false
+        enabled: root.count > 0
         target: null
-        onTranslationChanged: if (active) root.offset = translation.x
+
+        // Where the pointer was at the last update: the stack takes each movement since.
+        property point last
+
         onActiveChanged: {
-            if (active) return
-            if (Math.abs(root.offset) > 50) root.turn(root.offset > 0 ? 1 : -1)
-            else back.start()
+            if (active) {
+                last = centroid.scenePosition
+                swiper.dragStarted(centroid.pressPosition.y, root.height)
+            } else {
+                swiper.dragEnded(Qt.size(root.Window.width, root.Window.height))
+            }
+        }
+        onCentroidChanged: {
+            if (!active) return
+            const at = centroid.scenePosition
+            swiper.dragUpdated(at.x - last.x, at.y - last.y)
+            last = at
         }
     }
 
-    NumberAnimation { id: back; target: root; property: "offset"; to: 0; duration: 200 }
-
-    NumberAnimation {
-        id: fly
-        target: root
-        property: "offset"
-        duration: 200
-        onFinished: {
-            root.offset = 0
-            root.front = (root.front + 1) % Math.max(1, root.count)
-        }
+    TapHandler {
+        objectName: "hold"
+        enabled: root.count > 0
+        onLongPressed: swiper.longPressStarted()
+        onPressedChanged: if (!pressed) swiper.pressEnded()
     }
 }

@@ -23,7 +23,8 @@ class FakeAdView final : public QQuickPaintedItem {
 
 }  // namespace
 
-QQuickItem* FakeAdPlugin::createView(AdKind kind, const QString& id) {
+QQuickItem* FakeAdPlugin::createView(AdKind kind, const QString& id, const AdViewLayout& layout) {
+  lastLayout = layout;
   const bool hasView = kind == AdKind::banner || kind == AdKind::native;
   return hasView && ready.contains(id) ? new FakeAdView(id) : nullptr;
 }

@@ -83,6 +83,7 @@ struct FakeAdPlugin final : AdPlugin {
   QStringList loaded;
   QStringList shown;
   AdLoadOptions lastOptions;
+  AdViewLayout lastLayout;
 
   void load(AdKind, const QString& id, const AdLoadOptions& options) override {
     loaded += id;
@@ -92,7 +93,7 @@ struct FakeAdPlugin final : AdPlugin {
   bool isReady(AdKind, const QString& id) override { return ready.contains(id); }
   QString loadStatus(AdKind, const QString&) override { return "idle"; }
   QString validAds(AdKind, const QString&) override { return ready.join(','); }
-  QQuickItem* createView(AdKind kind, const QString& id) override;
+  QQuickItem* createView(AdKind kind, const QString& id, const AdViewLayout& layout) override;
 };
 
 }  // namespace tarvikvpn::testing

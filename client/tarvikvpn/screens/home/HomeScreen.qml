@@ -91,16 +91,23 @@ ScreenPage {
                         objectName: "cards"
                         anchors.horizontalCenter: parent.horizontalCenter
                         // The stack keeps its proportions and shrinks to end above the location card, so
-                        // that it shows whole without scrolling (the area ends 24 below its content); it
-                        // never gets smaller than its half.
+                        // that it shows whole without scrolling (the area ends 24 below its content, where
+                        // the cards behind reach); it never gets smaller than its half.
                         readonly property real room: area.height - column.y - control.height - column.spacing - 24
 
                         visible: count > 0
                         width: Math.round(height * 260 / 366)
                         height: visible ? Math.round(Math.max(183, Math.min(366, room))) : 0
                         count: root.screen.cards.length
-                        autoPlay: root.screen.cardsAutoPlay
-                        speed: root.screen.cardsSpeed
+                        visibleCards: count <= 2 ? count : 3
+                        disabled: count < 2
+                        autoTurn: root.screen.cardsAutoTurn
+                        autoTurnInterval: root.screen.cardsSpeed * 1000
+                        animationDuration: 200
+                        maxTiltAngle: 30
+                        swipeThreshold: 50
+                        backCardScale: 0.9
+                        stackOffset: Qt.point(0, 30)
 
                         card: AppButton {
                             id: adCard

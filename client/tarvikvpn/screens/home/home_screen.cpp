@@ -3,6 +3,7 @@
 #include "client/tarvikvpn/dialogs/dialogs.h"
 #include "client/tarvikvpn/root/app_root.h"
 #include "client/tarvikvpn/screens/home/invite_address.h"
+#include "client/tarvikvpn/screens/home/native_ad_layout.h"
 #include "client/tarvikvpn/screens/menu/menu_screen.h"
 #include "client/tarvikvpn/screens/widget/location_row.h"
 #include "client/tarvikvpn/widget/item_host.h"
@@ -54,7 +55,9 @@ void HomeScreen::left() {
 
 bool HomeScreen::showsNativeAd() const { return blocs().admob.showsView(AdKind::native); }
 
-void HomeScreen::placeNativeAd(QQuickItem* box) { fillWith(box, blocs().admob.createView(AdKind::native)); }
+void HomeScreen::placeNativeAd(QQuickItem* box) {
+  fillWith(box, blocs().admob.createView(AdKind::native, nativeAdLayout()));
+}
 
 bool HomeScreen::loadingAdCover() const { return cubit_ && cubit_->state().loadingAdCover; }
 
@@ -238,9 +241,9 @@ QVariantList HomeScreen::cards() const {
   return cards;
 }
 
-bool HomeScreen::cardsAutoPlay() const {
+bool HomeScreen::cardsAutoTurn() const {
   const api::AdsBanner* banner = bannerOf(blocs().app.state());
-  return banner && banner->config.autoPlay;
+  return banner && banner->config.autoPlay && banner->data.size() >= 2 && cardsSpeed() >= 1;
 }
 
 int HomeScreen::cardsSpeed() const {

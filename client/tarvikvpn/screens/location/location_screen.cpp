@@ -28,6 +28,11 @@ LocationScreen::LocationScreen(const ScreenContext& context)
   updateRows();
   watch({&blocs().admob});
   blocs().admob.tryLoadBannerAd();
+  const QList<ServerCountryGroup>& countries = blocs().locations.state().countryGroups;
+  if (!countries.isEmpty()) {
+    expandCountry(0, countries.first().expand);
+    followsScrolling_ = true;
+  }
 }
 
 bool LocationScreen::showsBanner() const { return blocs().admob.showsView(AdKind::banner); }
@@ -46,9 +51,19 @@ void LocationScreen::updateRows() {
 }
 
 void LocationScreen::toggleCountry(const QString& name) {
-  const QList<ServerCountryGroup> countries = blocs().locations.state().countryGroups;
+  const QList<ServerCountryGroup>& countries = blocs().locations.state().countryGroups;
   const auto country = std::ranges::find(countries, name, &ServerCountryGroup::country);
-  if (country != countries.end()) blocs().locations.updateCountryExpand(*country, !country->expand);
+  if (country != countries.end()) expandCountry(country - countries.begin(), !country->expand);
+}
+
+void LocationScreen::expandCountry(qsizetype index, bool expanded) {
+  const ServerCountryGroup country = blocs().locations.state().countryGroups[index];
+  blocs().locations.updateCountryExpand(country, expanded);
+  title_.compute(blocs().locations.state().countryGroups, index, expanded);
+}
+
+void LocationScreen::scrolled(double offset) {
+  if (followsScrolling_ && title_.scrolled(offset)) emit floatingTitleChanged();
 }
 
 void LocationScreen::toggleFavorite(const QString& groupId) {

@@ -1,4 +1,5 @@
 // The screens of the main road, and those that end it.
+#include "client/tarvikvpn/widget/card_swiper/card_swiper_state.h"
 #include "tests/client/tarvikvpn/gallery/gallery.h"
 
 namespace tarvikvpn::testing {
@@ -9,6 +10,15 @@ using enum OstrelXStatus;
 void showHome(Stage& stage, const VpnState& vpn) {
   force(stage.blocs.vpn, [&](VpnState& state) { state = vpn; });
   stage.open({"/home"});
+}
+
+// The home screen with three ad cards, which have no pictures.
+void showCards(Stage& stage) {
+  force(stage.blocs.app, [](MyAppState& app) {
+    app.adConfig =
+        api::AdConfig{.ads = api::AdsConfig{.banner = api::AdsBanner{.data = {{"one"}, {"two"}, {"three"}}}}};
+  });
+  showHome(stage, {});
 }
 
 void showLocations(Stage& stage) {
@@ -76,13 +86,14 @@ constexpr Scene kScenes[] = {
     {"home_connecting", [](Stage& s) { showHome(s, {.status = connecting}); }},
     {"home_connected",
      [](Stage& s) { showHome(s, {.status = connected, .windowsNetworkSpeed = {8'700'000, 415'000}}); }},
-    {"home_cards",
+    {"home_cards", showCards},
+    {"home_cards_dragged",
      [](Stage& s) {
-       force(s.blocs.app, [](MyAppState& app) {
-         app.adConfig = api::AdConfig{
-             .ads = api::AdsConfig{.banner = api::AdsBanner{.data = {{"one"}, {"two"}, {"three"}}}}};
-       });
-       showHome(s, {});
+       showCards(s);
+       // Held by its upper half and half-way out to the right.
+       auto* cards = s.ui.find("cards")->findChild<CardSwiperState*>();
+       cards->dragStarted(10, 366);
+       cards->dragUpdated(120, 0);
      }},
     {"home_ad_cover",
      [](Stage& s) {

@@ -1,3 +1,5 @@
+#include <QTest>
+
 #include "client/common/json.h"
 #include "client/tarvikvpn/utils/crytpo.h"
 #include "tests/client/tarvikvpn/ui/screen_test.h"
@@ -87,7 +89,7 @@ class CardStackTest : public ::testing::Test, public Stage {
   int front() { return ui.property("cards", "front").toInt(); }
   bool turning() {
     const QObject* timer = ui.find("cards")->findChild<QObject*>("turning");
-    return timer && timer->property("running").toBool();
+    return timer && timer->property("active").toBool();
   }
 
   int rebuilds = 0;
@@ -117,6 +119,30 @@ TEST_F(CardStackTest, TheFrontStaysAmongFewerCardsAndNothingTurnsBelowASecond) {
     showCards(2, true, speed);
     EXPECT_EQ(turning(), turns) << speed;
   }
+}
+
+TEST_F(CardStackTest, CardsBehindLieLowerAndSmallerAndComeForwardWithADrag) {
+  showCards(3, false, 1);
+  open({"/home"});
+  const QQuickItem* middle = ui.find("cards/card_k1")->parentItem();
+  const QQuickItem* last = ui.find("cards/card_k2")->parentItem();
+  EXPECT_DOUBLE_EQ(middle->scale(), 0.9);
+  EXPECT_DOUBLE_EQ(last->scale(), 0.8);
+  EXPECT_EQ(middle->y(), 30);
+  EXPECT_EQ(last->y(), 60);
+
+  // Held, the dragged stack shows how far the cards behind have come.
+  const QPoint start = ui.centerOf("cards");
+  QTest::mousePress(&app.window(), Qt::LeftButton, {}, start);
+  for (int step = 1; step <= 10; ++step) {
+    QTest::mouseMove(&app.window(), start + QPoint(step * 10, 0), 20);
+    QTest::qWait(10);
+  }
+  EXPECT_LT(middle->y(), 30);
+  EXPECT_GT(middle->scale(), 0.9);
+  EXPECT_NE(ui.find("cards/card_k0")->parentItem()->rotation(), 0);
+  QTest::mouseRelease(&app.window(), Qt::LeftButton, {}, start + QPoint(100, 0), 200);
+  eventually([&] { return front() == 1; });
 }
 
 TEST_F(CardStackTest, CardsTurnFromTheStartAndAnUnchangedBannerDoesNotPutTheTurnOff) {

@@ -157,6 +157,15 @@ TEST_F(HomeScreenTest, TheNativeAdIsPlacedOnceTheNetworkHasItReadyAndGoesWithThe
   blocs().admob.tryLoadNativeAd();
   ui->waitFor("nativeAd");
   EXPECT_NE(ui->find("nativeBox")->findChild<QQuickItem*>("adView_n"), nullptr);
+  // The plug-in lays the ad out by the app's description; the call to action is the one entry with all
+  // values.
+  QStringList parts;
+  for (const AdLayoutEntry& entry : ads.lastLayout) parts << entry.name;
+  EXPECT_EQ(parts, (QStringList{"parent", "appIcon", "title", "desc", "cta", "mainImage", "adLogo",
+                                "elementsView"}));
+  EXPECT_EQ(ads.lastLayout[4], (AdLayoutEntry{"cta", 100, 50, -110, 40, 15, "#FFFFFF", "#2095F1"}));
+  EXPECT_EQ(ads.lastLayout[2].textColor, "");
+  EXPECT_EQ(ads.lastLayout[0].x, std::nullopt);
   blocs().admob.closeNativeAd();
   eventually([&] { return !ui->shows("nativeAd"); });
   EXPECT_EQ(ui->find("nativeBox"), nullptr);

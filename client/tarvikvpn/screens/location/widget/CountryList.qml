@@ -5,25 +5,24 @@ import "../../../widget"
 LocationList {
     id: root
 
-    // Of the section under the list's top edge. Reading contentHeight makes it follow opening sections too.
-    readonly property string topCountry: contentHeight > 0 ? itemAt(0, contentY)?.row.name ?? "" : ""
-
     objectName: "countries"
     model: screen.countries
     delegate: CountryHeader { list: root }
+    // From the top of the first header, wherever the list has put its origin.
+    onContentYChanged: screen.scrolled(contentY - originY)
 
     Rectangle {
         objectName: "floatingTitle"
         parent: root
         width: root.width
         height: 26
-        visible: !root.atYBeginning
+        visible: root.screen.showsFloatingTitle
         color: Theme.chip
 
         AppText {
             objectName: "floatingTitleText"
             anchors { fill: parent; leftMargin: 24; rightMargin: 24 }
-            text: root.topCountry
+            text: root.screen.floatingTitle
             size: 13
             color: Theme.secondary
             elide: Text.ElideRight
