@@ -22,11 +22,15 @@ AdSplashScreen::AdSplashScreen(const ScreenContext& context)
 Task<> AdSplashScreen::loadAd() {
   if (const std::optional<bool> prepared = blocs().vpn.state().killVpn)
     co_return co_await proceed(*prepared, /*pause=*/true);
-  // Until the VPN side is known the listener decides; but the cover never waits for ever, and an
-  // initialisation that has ended without an engine leads to the failed screen.
+  // Until the VPN side is known the listener decides; but the cover never waits for ever. Once the
+  // initialisation has ended, an engine that runs leads on to the home screen (the first status can be
+  // overtaken by a connect or disconnect, and then never marks the VPN side), and none to the failed screen.
   const bool engineRuns = co_await tasks().guard(blocs().auth.whenInitialized());
-  if (!engineRuns && !std::exchange(decided_, true))
-    blocs().auth.goPage(AuthGoPage::failed, {.clear = false});
+  if (!engineRuns) {
+    if (!std::exchange(decided_, true)) blocs().auth.goPage(AuthGoPage::failed, {.clear = false});
+    co_return;
+  }
+  co_await proceed(/*prepared=*/true, /*pause=*/false);
 }
 
 Task<> AdSplashScreen::proceed(bool prepared, bool pause) {

@@ -108,6 +108,19 @@ TEST_F(NavigationTest, TheSplashWaitsForTheVpnSideThenMarksTheTimeAndGoesHome) {
   EXPECT_EQ(marks.adSplashTime, clock.nowMs());
 }
 
+// A disconnect before the first status means that the VPN side is never marked; the splash goes on all the
+// same.
+TEST_F(NavigationTest, TheSplashGoesHomeOnceInitialisedWhenTheVpnSideIsNeverMarked) {
+  reachHome();
+  engine.acceptsWebSockets = false;
+  launch(/*untilInitialised=*/false);
+  ui->waitForRoutes({"/adSplash"});
+  blocs().vpn.add(DisconnectVPN{});
+  clock.advance(5s);
+  ui->waitForRoutes({"/home"});
+  EXPECT_FALSE(blocs().vpn.state().killVpn);
+}
+
 TEST_F(NavigationTest, AMissingEngineFailsTheSplashAndTryingAgainKeepsTheSignIn) {
   reachHome();
   QFile::rename(settings.enginePath, settings.enginePath + ".away");
