@@ -23,8 +23,9 @@ class RecordingHost final : public Host {
 // The body is line 2, and the declarations come after it.
 inline std::string ScriptWith(std::string_view body, std::string_view declarations = {}) {
   return fmt::format(
-      R"(package scripts; import ("bytes"; "context"; "encoding/json"; "errors"; "fmt"; "io"; "log"; "math"; "math/rand"; "net"; "net/http"; )"
-      R"("net/url"; "sort"; "strconv"; "strings"; "sync"; "sync/atomic"; "time"; "ostrel_sdk/proxy/models"); )"
+      R"(package scripts; import ("bytes"; "context"; "encoding/base64"; "encoding/hex"; "encoding/json"; "errors"; "fmt"; )"
+      R"("io"; "log"; "math"; "math/rand"; "net"; "net/http"; "net/url"; "sort"; "strconv"; "strings"; "sync"; )"
+      R"("sync/atomic"; "time"; "unicode"; "unicode/utf8"; "ostrel_sdk/proxy/models"); )"
       R"(type Nodes = []*models.ProxyServerNode; func GetProxyServerNodes(nodes Nodes, count int64, )"
       "stop chan struct{{}}) Nodes {{\n{}\nreturn nodes }}\n{}",
       body, declarations);
