@@ -23,7 +23,8 @@ class RecordingHost final : public Host {
 // The body is line 2, and the declarations come after it.
 inline std::string ScriptWith(std::string_view body, std::string_view declarations = {}) {
   return fmt::format(
-      R"(package scripts; import ("bytes"; "context"; "encoding/base64"; "encoding/hex"; "encoding/json"; "errors"; "fmt"; )"
+      R"(package scripts; import ("bytes"; "container/heap"; "container/list"; "container/ring"; "context"; "encoding/base64"; )"
+      R"("encoding/hex"; "encoding/json"; "errors"; "fmt"; )"
       R"("io"; "log"; "math"; "math/rand"; "net"; "net/http"; "net/url"; "sort"; "strconv"; "strings"; "sync"; )"
       R"("sync/atomic"; "time"; "unicode"; "unicode/utf8"; "ostrel_sdk/proxy/models"); )"
       R"(type Nodes = []*models.ProxyServerNode; func GetProxyServerNodes(nodes Nodes, count int64, )"
