@@ -113,17 +113,16 @@ Native FindNative(std::string_view name) {
                                                   {"Exp", Math<std::exp>},
                                                   {"Pow", Math2<std::pow>},
                                                   {"Mod", Math2<std::fmod>}};
-    for (const auto group : {ReflectionNatives()}) natives.insert(group.begin(), group.end());
+    for (const auto group : {ReflectionNatives(), RegexpNatives()})
+      natives.insert(group.begin(), group.end());
     return natives;
   }();
   return kNatives.at(name);
 }
 
 std::vector<Value> ToSlots(const Reply& reply, Heap& heap) {
-  Value header = heap.Slice(0, reply.header.size(), 1);
-  for (const std::string& item : reply.header) header.object->slots[header.length++] = heap.Text(item);
   return {heap.Text(reply.error), Value::Int(reply.status), heap.Text(reply.data), heap.Text(reply.location),
-          header};
+          TextSlice(reply.header, heap)};
 }
 
 }  // namespace ostrel::scripts

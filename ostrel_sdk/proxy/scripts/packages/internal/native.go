@@ -118,3 +118,10 @@ func MapValue(pointer any, key string) any
 // SetPlain a bool or string of the target's kind.
 func SetNumber(pointer any, literal string) bool
 func SetPlain(pointer, v any) bool
+
+// RegexpCompile gives the error, "" if there is none, then the names of the groups, the whole match first.
+func RegexpCompile(expression string, longest bool) []string
+
+// RegexpMatch gives the bounds of the first match at or after start and of its groups, -1 for a group that
+// took no part; nil if there is no match. The expression has to compile.
+func RegexpMatch(expression string, longest bool, text string, start int) []int

@@ -25,7 +25,8 @@ inline std::string ScriptWith(std::string_view body, std::string_view declaratio
   return fmt::format(
       R"(package scripts; import ("bytes"; "container/heap"; "container/list"; "container/ring"; "context"; "encoding/base64"; )"
       R"("encoding/hex"; "encoding/json"; "errors"; "fmt"; )"
-      R"("io"; "log"; "math"; "math/rand"; "net"; "net/http"; "net/url"; "sort"; "strconv"; "strings"; "sync"; )"
+      R"("io"; "log"; "math"; "math/rand"; "net"; "net/http"; "net/url"; "regexp"; "sort"; "strconv"; "strings"; )"
+      R"("sync"; )"
       R"("sync/atomic"; "time"; "unicode"; "unicode/utf8"; "ostrel_sdk/proxy/models"); )"
       R"(type Nodes = []*models.ProxyServerNode; func GetProxyServerNodes(nodes Nodes, count int64, )"
       "stop chan struct{{}}) Nodes {{\n{}\nreturn nodes }}\n{}",
