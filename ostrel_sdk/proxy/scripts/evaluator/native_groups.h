@@ -15,6 +15,7 @@ using NativeGroup = std::span<const std::pair<const std::string_view, Native>>;
 
 NativeGroup ReflectionNatives();  // natives_reflection.cpp
 NativeGroup RegexpNatives();      // natives_regexp.cpp
+NativeGroup CryptoNatives();      // natives_crypto.cpp
 
 // A []byte or []int of the values.
 template <typename Range>

@@ -113,7 +113,7 @@ Native FindNative(std::string_view name) {
                                                   {"Exp", Math<std::exp>},
                                                   {"Pow", Math2<std::pow>},
                                                   {"Mod", Math2<std::fmod>}};
-    for (const auto group : {ReflectionNatives(), RegexpNatives()})
+    for (const auto group : {ReflectionNatives(), RegexpNatives(), CryptoNatives()})
       natives.insert(group.begin(), group.end());
     return natives;
   }();

@@ -24,17 +24,17 @@ func compile(expr string, longest bool) (*Regexp, error) {
 	return &Regexp{expr, longest, out[1:]}, nil
 }
 
-func Compile(expr string) (*Regexp, error)        { return compile(expr, false) }
-func CompilePOSIX(expr string) (*Regexp, error)   { return compile(expr, true) }
-func MustCompile(expr string) *Regexp             { return must(expr, false) }
-func MustCompilePOSIX(expr string) *Regexp        { return must(expr, true) }
-func (re *Regexp) String() string                 { return re.expr }
-func (re *Regexp) Longest()                       { re.longest = true }
-func (re *Regexp) NumSubexp() int                 { return len(re.names) - 1 }
-func (re *Regexp) SubexpNames() []string          { return re.names }
-func (re *Regexp) MatchString(s string) bool      { return re.at(s, 0) != nil }
-func (re *Regexp) Match(b []byte) bool            { return re.MatchString(string(b)) }
-func (re *Regexp) at(s string, start int) []int   { return native.RegexpMatch(re.expr, re.longest, s, start) }
+func Compile(expr string) (*Regexp, error)      { return compile(expr, false) }
+func CompilePOSIX(expr string) (*Regexp, error) { return compile(expr, true) }
+func MustCompile(expr string) *Regexp           { return must(expr, false) }
+func MustCompilePOSIX(expr string) *Regexp      { return must(expr, true) }
+func (re *Regexp) String() string               { return re.expr }
+func (re *Regexp) Longest()                     { re.longest = true }
+func (re *Regexp) NumSubexp() int               { return len(re.names) - 1 }
+func (re *Regexp) SubexpNames() []string        { return re.names }
+func (re *Regexp) MatchString(s string) bool    { return re.at(s, 0) != nil }
+func (re *Regexp) Match(b []byte) bool          { return re.MatchString(string(b)) }
+func (re *Regexp) at(s string, start int) []int { return native.RegexpMatch(re.expr, re.longest, s, start) }
 
 func must(expr string, longest bool) *Regexp {
 	re, err := compile(expr, longest)

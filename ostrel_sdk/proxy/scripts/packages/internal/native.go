@@ -125,3 +125,13 @@ func RegexpCompile(expression string, longest bool) []string
 // RegexpMatch gives the bounds of the first match at or after start and of its groups, -1 for a group that
 // took no part; nil if there is no match. The expression has to compile.
 func RegexpMatch(expression string, longest bool, text string, start int) []int
+
+// Digest takes "md5", "sha1", "sha224", "sha256", "sha384" or "sha512".
+func Digest(algorithm, data string) string
+func Crc32(data string, previous uint32) uint32
+func RandomBytes(count int) string
+
+// AesBlock takes a key of 16, 24 or 32 bytes and one block of 16. AesGcm takes a nonce of 12 bytes, and gives
+// the sealed or opened data, or nothing when the data does not open.
+func AesBlock(key, block string, decrypt bool) string
+func AesGcm(key, nonce, data, additional string, seal bool) []string

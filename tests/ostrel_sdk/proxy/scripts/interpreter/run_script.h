@@ -23,8 +23,10 @@ class RecordingHost final : public Host {
 // The body is line 2, and the declarations come after it.
 inline std::string ScriptWith(std::string_view body, std::string_view declarations = {}) {
   return fmt::format(
-      R"(package scripts; import ("bytes"; "container/heap"; "container/list"; "container/ring"; "context"; "encoding/base64"; )"
-      R"("encoding/hex"; "encoding/json"; "errors"; "fmt"; )"
+      R"(package scripts; import ("bytes"; "container/heap"; "container/list"; "container/ring"; "context"; "crypto/aes"; )"
+      R"("crypto/cipher"; "crypto/hmac"; "crypto/md5"; crand "crypto/rand"; "crypto/sha1"; "crypto/sha256"; )"
+      R"("crypto/sha512"; "encoding/base64"; "encoding/hex"; "encoding/json"; "errors"; "fmt"; "hash"; "hash/crc32"; )"
+      R"("hash/fnv"; )"
       R"("io"; "log"; "math"; "math/rand"; "net"; "net/http"; "net/url"; "regexp"; "sort"; "strconv"; "strings"; )"
       R"("sync"; )"
       R"("sync/atomic"; "time"; "unicode"; "unicode/utf8"; "ostrel_sdk/proxy/models"); )"
