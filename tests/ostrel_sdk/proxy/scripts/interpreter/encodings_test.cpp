@@ -96,5 +96,28 @@ TEST(Encodings, BaseSixtyFourHexAndRunes) {
   });
 }
 
+TEST(Encodings, CsvReadsAndWritesRecords) {
+  ExpectOutputs({
+      {R"(r := csv.NewReader(strings.NewReader("name,ms\r\n\n\"a, \"\"b\"\"\",10\n\"multi\nline\",20\n"))
+          records, err := r.ReadAll(); fmt.Printf("%q %v", records, err)
+          r = csv.NewReader(strings.NewReader("# note\n a;b \n")); r.Comma, r.Comment, r.TrimLeadingSpace = ';', '#', true
+          record, err := r.Read(); _, end := r.Read(); fmt.Printf("%q %v %v", record, err, end))",
+       R"([["name" "ms"] ["a, \"b\"" "10"] ["multi\nline" "20"]] <nil>|["a" "b "] <nil> EOF)"},
+      {R"(for _, text := range []string{"a,b\nc\n", "a,b\"c\n", "\"a\"b,c\n", "x,\"open\n"} {
+            _, err := csv.NewReader(strings.NewReader(text)).ReadAll(); var parseError *csv.ParseError
+            println(err, errors.As(err, &parseError), errors.Is(err, csv.ErrQuote)) }
+          lazy := csv.NewReader(strings.NewReader(`a"b,"c"d"`)); lazy.LazyQuotes = true; record, err := lazy.Read()
+          fmt.Printf("%q %v", record, err))",
+       "record on line 2: wrong number of fields true false|"
+       "parse error on line 1, column 4: bare \" in non-quoted-field true false|"
+       "parse error on line 1, column 4: extraneous or missing \" in quoted-field true true|"
+       "parse error on line 1, column 9: extraneous or missing \" in quoted-field true true|"
+       R"(["a\"b" "c\"d"] <nil>)"},
+      {R"(var b strings.Builder; w := csv.NewWriter(&b); w.Write([]string{"plain", "with,comma", `say "hi"`, " lead", "", "two\nlines"})
+          w.UseCRLF = true; w.Write([]string{"x\ny"}); before := b.Len(); w.Flush(); fmt.Printf("%d %q %v", before, b.String(), w.Error()))",
+       R"(0 "plain,\"with,comma\",\"say \"\"hi\"\"\",\" lead\",,\"two\nlines\"\n\"x\r\ny\"\r\n" <nil>)"},
+  });
+}
+
 }  // namespace
 }  // namespace ostrel::scripts

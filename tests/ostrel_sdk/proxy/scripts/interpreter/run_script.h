@@ -25,9 +25,10 @@ inline std::string ScriptWith(std::string_view body, std::string_view declaratio
   return fmt::format(
       R"(package scripts; import ("bytes"; "container/heap"; "container/list"; "container/ring"; "context"; "crypto/aes"; )"
       R"("crypto/cipher"; "crypto/hmac"; "crypto/md5"; crand "crypto/rand"; "crypto/sha1"; "crypto/sha256"; )"
-      R"("crypto/sha512"; "encoding/base64"; "encoding/hex"; "encoding/json"; "errors"; "fmt"; "hash"; "hash/crc32"; )"
-      R"("hash/fnv"; )"
-      R"("io"; "log"; "math"; "math/rand"; "net"; "net/http"; "net/url"; "regexp"; "sort"; "strconv"; "strings"; )"
+      R"("crypto/sha512"; "encoding/base64"; "encoding/csv"; "encoding/hex"; "encoding/json"; "errors"; "fmt"; "hash"; )"
+      R"("hash/crc32"; "hash/fnv"; )"
+      R"("io"; "log"; "math"; "math/rand"; "net"; "net/http"; "net/url"; "os"; "path"; "path/filepath"; "regexp"; )"
+      R"("sort"; "strconv"; "strings"; )"
       R"("sync"; )"
       R"("sync/atomic"; "time"; "unicode"; "unicode/utf8"; "ostrel_sdk/proxy/models"); )"
       R"(type Nodes = []*models.ProxyServerNode; func GetProxyServerNodes(nodes Nodes, count int64, )"
