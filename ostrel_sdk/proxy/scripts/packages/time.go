@@ -236,6 +236,16 @@ var Local = UTC
 
 func (t Time) MarshalJSON() ([]byte, error) { return []byte(`"` + t.Format(RFC3339Nano) + `"`), nil }
 
+func (t Time) MarshalText() ([]byte, error) { return []byte(t.Format(RFC3339Nano)), nil }
+
+func (t *Time) UnmarshalText(data []byte) error {
+	parsed, err := Parse(RFC3339, string(data))
+	if err == nil {
+		*t = parsed
+	}
+	return err
+}
+
 // UnmarshalJSON reads a quoted RFC 3339 time; null leaves the time as it is.
 func (t *Time) UnmarshalJSON(data []byte) error {
 	text := string(data)

@@ -96,8 +96,8 @@ func writeStruct(b *strings.Builder, v any) error {
 	b.WriteString("{")
 	first := true
 	for _, f := range fields.Of(v, "json") {
-		value, ok := follow(v, f.Index)
-		if !ok || f.Has("omitempty") && isEmpty(value) {
+		value, ok := fields.Follow(v, f.Index)
+		if !ok || f.Has("omitempty") && fields.IsEmpty(value) {
 			continue
 		}
 		if !first {
@@ -112,39 +112,6 @@ func writeStruct(b *strings.Builder, v any) error {
 	}
 	b.WriteString("}")
 	return nil
-}
-
-// follow takes a field out, through embedded structs; a nil embedded pointer has no fields to give.
-func follow(v any, index []int) (any, bool) {
-	for i, at := range index {
-		if i > 0 && native.KindOf(v) == native.Pointer {
-			if native.IsNil(v) {
-				return nil, false
-			}
-			v = native.Part(v, 0)
-		}
-		v = native.Part(v, at)
-	}
-	return v, true
-}
-
-func isEmpty(v any) bool {
-	if v == nil {
-		return true
-	}
-	switch native.KindOf(v) {
-	case native.Bool:
-		return !native.AsBool(v)
-	case native.Int, native.Uint:
-		return native.AsInt(v) == 0
-	case native.Float:
-		return native.AsFloat(v) == 0
-	case native.String, native.Slice, native.Map, native.Array:
-		return native.Len(v) == 0
-	case native.Pointer:
-		return native.IsNil(v)
-	}
-	return false
 }
 
 func writeList(b *strings.Builder, v any) error {

@@ -11,6 +11,7 @@ type Field struct {
 	Index   []int // Into embedded structs, one index for each.
 	Tagged  bool
 	Options string // What follows the name in the tag.
+	Go      string // The field's own name.
 }
 
 func (f Field) Has(option string) bool {
@@ -94,7 +95,7 @@ func collect(v any, key string, path []int, out *[]Field) {
 		if !tagged {
 			name = field
 		}
-		*out = append(*out, Field{name, index, tagged, options})
+		*out = append(*out, Field{name, index, tagged, options, field})
 	}
 }
 
@@ -116,4 +117,54 @@ func dominant(all []Field, i int) bool {
 		}
 	}
 	return rivals == 1 || (f.Tagged && tagged == 1)
+}
+
+// Follow takes a field out of a struct value, through embedded structs; a nil embedded pointer has no fields
+// to give.
+func Follow(v any, index []int) (any, bool) {
+	for i, at := range index {
+		if i > 0 && native.KindOf(v) == native.Pointer {
+			if native.IsNil(v) {
+				return nil, false
+			}
+			v = native.Part(v, 0)
+		}
+		v = native.Part(v, at)
+	}
+	return v, true
+}
+
+// Reach points to a field of the struct that p points to, through embedded structs, making those that are
+// pointers and nil.
+func Reach(p any, index []int) any {
+	for i, at := range index {
+		if i > 0 && native.ElementKind(p) == native.Pointer {
+			if native.IsNil(native.Part(p, 0)) {
+				native.Make(p, 0)
+			}
+			p = native.Part(p, 0)
+		}
+		p = native.PartPointer(p, at)
+	}
+	return p
+}
+
+// IsEmpty tells whether an encoder leaves the value out for omitempty: false, 0, nil, or nothing in it.
+func IsEmpty(v any) bool {
+	if v == nil {
+		return true
+	}
+	switch native.KindOf(v) {
+	case native.Bool:
+		return !native.AsBool(v)
+	case native.Int, native.Uint:
+		return native.AsInt(v) == 0
+	case native.Float:
+		return native.AsFloat(v) == 0
+	case native.String, native.Slice, native.Map, native.Array:
+		return native.Len(v) == 0
+	case native.Pointer:
+		return native.IsNil(v)
+	}
+	return false
 }

@@ -227,7 +227,7 @@ func (r *reader) object(p any, depth int, isStruct bool) error {
 				native.Zero(target)
 			}
 		} else if f, ok := match(known, key); ok {
-			target = reach(p, f.Index)
+			target = fields.Reach(p, f.Index)
 			name := native.ElementName(p)
 			r.structName = name[strings.LastIndex(name, ".")+1:]
 			r.fieldPath = append(outerPath[:len(outerPath):len(outerPath)], f.Name)
@@ -256,20 +256,6 @@ func match(known []fields.Field, key string) (fields.Field, bool) {
 		}
 	}
 	return fields.Field{}, false
-}
-
-// reach points to a field, through embedded structs, making those that are pointers and nil.
-func reach(p any, index []int) any {
-	for i, at := range index {
-		if i > 0 && native.ElementKind(p) == native.Pointer {
-			if native.IsNil(native.Part(p, 0)) {
-				native.Make(p, 0)
-			}
-			p = native.Part(p, 0)
-		}
-		p = native.PartPointer(p, at)
-	}
-	return p
 }
 
 // array reads the elements of an array, after its bracket, into a slice or an array.

@@ -119,5 +119,61 @@ TEST(Encodings, CsvReadsAndWritesRecords) {
   });
 }
 
+constexpr char kFeed[] = R"(
+type Entry struct {
+  ID    string    `xml:"id,attr"`
+  Ms    int       `xml:"ping>ms"`
+  Up    bool      `xml:"ping>up,omitempty"`
+  Tags  []string  `xml:"tag"`
+  Note  string    `xml:",comment"`
+}
+type Feed struct {
+  XMLName xml.Name  `xml:"feed"`
+  Version string    `xml:"version,attr"`
+  Title   string    `xml:"title"`
+  When    time.Time `xml:"when"`
+  Entries []*Entry  `xml:"entry"`
+  Skip    string    `xml:"-"`
+}
+type Pair struct{ A []int; B struct{ C string } }
+type Text struct {
+  XMLName xml.Name
+  Lang    string `xml:"lang,attr"`
+  Body    string `xml:",chardata"`
+})";
+
+TEST(Encodings, XmlReadsAndWritesStructsByTheirTags) {
+  ExpectOutputs({
+      {R"(f := Feed{Version: "2", Title: "a < b & \"c\"", When: time.Unix(1709208000, 0),
+            Entries: []*Entry{{ID: "n1", Ms: 30, Up: true, Tags: []string{"eu", "fast"}, Note: " best "}, {ID: "n2", Ms: 5}}, Skip: "x"}
+          out, err := xml.Marshal(f); println(string(out), err)
+          out, _ = xml.MarshalIndent(Text{Lang: "en", Body: "hi"}, "", "  "); println(string(out))
+          out, _ = xml.MarshalIndent(Pair{A: []int{1, 2}}, "> ", "-"); println(strings.ReplaceAll(string(out), "\n", "/"))
+          _, err = xml.Marshal(map[string]int{}); _, err2 := xml.Marshal(struct{ A int }{}); println(err, err2))",
+       R"(<feed version="2"><title>a &lt; b &amp; &#34;c&#34;</title><when>2024-02-29T12:00:00Z</when>)"
+       R"(<entry id="n1"><ping><ms>30</ms><up>true</up></ping><tag>eu</tag><tag>fast</tag><!-- best --></entry>)"
+       R"(<entry id="n2"><ping><ms>5</ms></ping></entry></feed> <nil>|<Text lang="en">hi</Text>|)"
+       "> <Pair>/> -<A>1</A>/> -<A>2</A>/> -<B>/> --<C></C>/> -</B>/> </Pair>|"
+       "xml: unsupported type: map[string]int xml: unsupported type: struct { A int }",
+       kFeed},
+      {R"(var f Feed
+          err := xml.Unmarshal([]byte(`<?xml version="1.0"?><!DOCTYPE feed [<!ENTITY x "y">]><!-- c -->
+            <feed version="3" xmlns="urn:feed"><title>T &amp; &#x263A;<![CDATA[<raw>]]></title><when>2024-02-29T12:00:00Z</when>
+            <entry id="n1"><ping><ms> 42 </ms><up>true</up></ping><tag>a</tag><tag>b</tag><other><x/></other></entry>
+            <entry id="n2"/></feed>`), &f)
+          println(err, f.XMLName.Space, f.XMLName.Local, f.Version, f.Title, f.When.Unix(), len(f.Entries), f.Entries[0].ID,
+            f.Entries[0].Ms, f.Entries[0].Up, f.Entries[0].Tags, f.Entries[1].ID, f.Entries[1].Tags == nil)
+          var t Text; println(xml.Unmarshal([]byte(`<p lang="fa">سلام <b>x</b> دنیا</p>`), &t), t.XMLName.Local, t.Lang, t.Body)
+          println(xml.Unmarshal([]byte(`<other/>`), &f), xml.Unmarshal([]byte(`<feed><title>x</feed>`), &f),
+            xml.Unmarshal([]byte(`<feed><entry><ping><ms>x</ms></ping></entry></feed>`), &f), xml.Unmarshal([]byte(`<a>&bogus;</a>`), &t)))",
+       "<nil> urn:feed feed 3 T & ☺<raw> 1709208000 2 n1 42 true [a b] n2 true|"
+       "<nil> p fa سلام  دنیا|"
+       "expected element type <feed> but have <other> XML syntax error on line 1: element <title> closed by "
+       "</feed> "
+       "xml: cannot read \"x\" as int XML syntax error on line 1: invalid character entity &bogus;",
+       kFeed},
+  });
+}
+
 }  // namespace
 }  // namespace ostrel::scripts
