@@ -12,21 +12,25 @@ namespace ostrel::scripts {
 class RegexpCache {
  public:
   // Null with `error` set when the expression does not compile.
-  const RE2* Find(std::string_view expression, bool longest, std::string& error) {
+  // Modes: 0 Perl's syntax leftmost-first, 1 leftmost-longest, 2 egrep's syntax leftmost-longest.
+  const RE2* Find(std::string_view expression, int64_t mode, std::string& error) {
     if (expression.size() > kMaxExpression) {
       error = "expression too large";
       return nullptr;
     }
     const auto found = std::ranges::find_if(entries_, [&](const Entry& entry) {
-      return entry.longest == longest && entry.compiled->pattern() == expression;
+      return entry.mode == mode && entry.compiled->pattern() == expression;
     });
     if (found != entries_.end()) {
       entries_.splice(entries_.begin(), entries_, found);
     } else {
       RE2::Options options(RE2::Quiet);
-      options.set_longest_match(longest);
+      options.set_longest_match(mode != 0);
+      // Anchors keep to the ends of the text, as they always do in Perl's syntax.
+      options.set_posix_syntax(mode == 2);
+      options.set_one_line(true);
       options.set_max_mem(kMaxMemory);
-      entries_.push_front({std::make_unique<RE2>(expression, options), longest});
+      entries_.push_front({std::make_unique<RE2>(expression, options), mode});
       if (entries_.size() > kMaxEntries) entries_.pop_back();
     }
     const RE2& compiled = *entries_.front().compiled;
@@ -78,7 +82,7 @@ class RegexpCache {
 
   struct Entry {
     std::unique_ptr<RE2> compiled;
-    bool longest;
+    int64_t mode;
   };
   std::list<Entry> entries_;
 };
@@ -87,12 +91,12 @@ namespace {
 
 using Outcome = std::optional<Value>;
 
-const RE2* Compiled(NativeContext& context, Value expression, Value longest, std::string& error) {
+const RE2* Compiled(NativeContext& context, Value expression, Value mode, std::string& error) {
   if (!context.regexps) context.regexps = std::make_shared<RegexpCache>();
-  return context.regexps->Find(expression.AsText(), longest.n != 0, error);
+  return context.regexps->Find(expression.AsText(), mode.n, error);
 }
 
-// (expression, longest) -> the error, then the names of the groups, the whole match first.
+// (expression, mode) -> the error, then the names of the groups, the whole match first.
 Outcome RegexpCompile(NativeContext& context, Slots in) {
   std::string error;
   const RE2* compiled = Compiled(context, in[0], in[1], error);
@@ -104,7 +108,7 @@ Outcome RegexpCompile(NativeContext& context, Slots in) {
   return TextSlice(out, context.heap);
 }
 
-// (expression, longest, text, start) -> the bounds of the first match at or after start and of its groups,
+// (expression, mode, text, start) -> the bounds of the first match at or after start and of its groups,
 // -1 for a group that took no part; nil if there is none.
 Outcome RegexpMatch(NativeContext& context, Slots in) {
   std::string error;

@@ -1,5 +1,5 @@
 // Package regexp matches the syntax of RE2 in time linear in the text. Matching goes leftmost-first, as
-// Perl's does, unless Longest asks for leftmost-longest.
+// Perl's does, unless Longest asks for leftmost-longest; CompilePOSIX also takes egrep's syntax only.
 package regexp
 
 import (
@@ -10,34 +10,41 @@ import (
 	"unicode/utf8"
 )
 
+// The modes of native.RegexpCompile.
+const (
+	perl = iota
+	perlLongest
+	posix
+)
+
 type Regexp struct {
-	expr    string
-	longest bool
-	names   []string
+	expr  string
+	mode  int
+	names []string
 }
 
-func compile(expr string, longest bool) (*Regexp, error) {
-	out := native.RegexpCompile(expr, longest)
+func compile(expr string, mode int) (*Regexp, error) {
+	out := native.RegexpCompile(expr, mode)
 	if out[0] != "" {
 		return nil, errors.New("error parsing regexp: " + out[0])
 	}
-	return &Regexp{expr, longest, out[1:]}, nil
+	return &Regexp{expr, mode, out[1:]}, nil
 }
 
-func Compile(expr string) (*Regexp, error)      { return compile(expr, false) }
-func CompilePOSIX(expr string) (*Regexp, error) { return compile(expr, true) }
-func MustCompile(expr string) *Regexp           { return must(expr, false) }
-func MustCompilePOSIX(expr string) *Regexp      { return must(expr, true) }
+func Compile(expr string) (*Regexp, error)      { return compile(expr, perl) }
+func CompilePOSIX(expr string) (*Regexp, error) { return compile(expr, posix) }
+func MustCompile(expr string) *Regexp           { return must(expr, perl) }
+func MustCompilePOSIX(expr string) *Regexp      { return must(expr, posix) }
 func (re *Regexp) String() string               { return re.expr }
-func (re *Regexp) Longest()                     { re.longest = true }
+func (re *Regexp) Longest()                     { re.mode = max(re.mode, perlLongest) }
 func (re *Regexp) NumSubexp() int               { return len(re.names) - 1 }
 func (re *Regexp) SubexpNames() []string        { return re.names }
 func (re *Regexp) MatchString(s string) bool    { return re.at(s, 0) != nil }
 func (re *Regexp) Match(b []byte) bool          { return re.MatchString(string(b)) }
-func (re *Regexp) at(s string, start int) []int { return native.RegexpMatch(re.expr, re.longest, s, start) }
+func (re *Regexp) at(s string, start int) []int { return native.RegexpMatch(re.expr, re.mode, s, start) }
 
-func must(expr string, longest bool) *Regexp {
-	re, err := compile(expr, longest)
+func must(expr string, mode int) *Regexp {
+	re, err := compile(expr, mode)
 	if err != nil {
 		quoted := "`" + expr + "`"
 		if strings.ContainsAny(expr, "`\n\r") {

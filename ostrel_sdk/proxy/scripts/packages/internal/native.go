@@ -120,11 +120,12 @@ func SetNumber(pointer any, literal string) bool
 func SetPlain(pointer, v any) bool
 
 // RegexpCompile gives the error, "" if there is none, then the names of the groups, the whole match first.
-func RegexpCompile(expression string, longest bool) []string
+// Mode 0 is Perl's syntax matching leftmost-first, 1 the same leftmost-longest, 2 egrep's leftmost-longest.
+func RegexpCompile(expression string, mode int) []string
 
 // RegexpMatch gives the bounds of the first match at or after start and of its groups, -1 for a group that
 // took no part; nil if there is no match. The expression has to compile.
-func RegexpMatch(expression string, longest bool, text string, start int) []int
+func RegexpMatch(expression string, mode int, text string, start int) []int
 
 // Digest takes "md5", "sha1", "sha224", "sha256", "sha384" or "sha512".
 func Digest(algorithm, data string) string

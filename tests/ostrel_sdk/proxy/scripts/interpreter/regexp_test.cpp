@@ -18,11 +18,13 @@ TEST(Regexp, MatchesFindsReplacesAndSplits) {
       {R"(ok, err := regexp.MatchString(`^\d{3}-\d+$`, "123-4"); _, bad := regexp.Compile(`a(b`); _, bad2 := regexp.Compile(`x**`)
           longest := regexp.MustCompile(`a(|b)`); longest.Longest()
           println(ok, err, bad, bad2, regexp.QuoteMeta("1+1=2?"), longest.FindString("ab"), regexp.MustCompile(`a(|b)`).FindString("ab"))
+          _, perlOnly := regexp.CompilePOSIX(`\d`); println(regexp.MustCompilePOSIX(`a|ab`).FindString("ab"), perlOnly)
           println(regexp.MustCompile(`(?i)^CAFÉ\b`).MatchString("café!"), regexp.MustCompile(`(?i)^CAFÉ!$`).MatchString("café!"),
             regexp.MustCompile(`^b`).FindAllString("bb", -1))
           func() { defer func() { println(recover()) }(); regexp.MustCompile("[z-a]") }())",
        "true <nil> error parsing regexp: missing closing ): `a(b` "
-       "error parsing regexp: invalid nested repetition operator: `**` 1\\+1=2\\? ab a|false true [b]|"
+       "error parsing regexp: invalid nested repetition operator: `**` 1\\+1=2\\? ab a|ab error parsing "
+       "regexp: invalid escape sequence: `\\d`|false true [b]|"
        "regexp: Compile(`[z-a]`): error parsing regexp: invalid character class range: `z-a`"},
   });
 }
