@@ -4,6 +4,7 @@
 package json
 
 import (
+	"bytes"
 	"encoding/base64"
 	"errors"
 	"internal/fields"
@@ -35,6 +36,91 @@ func Marshal(v any) ([]byte, error) {
 	return []byte(b.String()), nil
 }
 
+// MarshalIndent puts each element of an array and each member of an object on a line of its own.
+func MarshalIndent(v any, prefix, indent string) ([]byte, error) {
+	b, err := Marshal(v)
+	if err != nil {
+		return nil, err
+	}
+	var out bytes.Buffer
+	Indent(&out, b, prefix, indent)
+	return out.Bytes(), nil
+}
+
+// Indent writes valid JSON again with line breaks; an empty object or array stays on its line. White space
+// before the value is dropped.
+func Indent(dst *bytes.Buffer, src []byte, prefix, indent string) error {
+	return layout(dst, string(src), prefix, indent, true)
+}
+
+// Compact drops the white space between the tokens of valid JSON.
+func Compact(dst *bytes.Buffer, src []byte) error { return layout(dst, string(src), "", "", false) }
+
+func layout(dst *bytes.Buffer, text, prefix, indent string, pretty bool) error {
+	if err := jsonread.New(text).Complete(); err != nil {
+		return err
+	}
+	text = strings.TrimLeft(text, " \t\r\n")
+	depth := 0
+	newline := func() {
+		if pretty {
+			dst.WriteString("\n" + prefix + strings.Repeat(indent, depth))
+		}
+	}
+	for i := 0; i < len(text); i++ {
+		c := text[i]
+		switch {
+		case c == '"':
+			end := i + 1
+			for ; text[end] != '"'; end++ {
+				if text[end] == '\\' {
+					end++
+				}
+			}
+			dst.WriteString(text[i : end+1])
+			i = end
+		case c == '{' || c == '[':
+			dst.WriteByte(c)
+			rest := strings.TrimLeft(text[i+1:], " \t\r\n")
+			if rest != "" && (rest[0] == '}' || rest[0] == ']') {
+				dst.WriteByte(rest[0])
+				i = len(text) - len(rest)
+				continue
+			}
+			depth++
+			newline()
+		case c == '}' || c == ']':
+			depth--
+			newline()
+			dst.WriteByte(c)
+		case c == ',':
+			dst.WriteByte(c)
+			newline()
+		case c == ':' && pretty:
+			dst.WriteString(": ")
+		case c == ' ' || c == '\t' || c == '\r' || c == '\n':
+		default:
+			dst.WriteByte(c)
+		}
+	}
+	return nil
+}
+
+// RawMessage is JSON text that is written as it is and read without being looked into.
+type RawMessage []byte
+
+func (m RawMessage) MarshalJSON() ([]byte, error) {
+	if m == nil {
+		return []byte("null"), nil
+	}
+	return m, nil
+}
+
+func (m *RawMessage) UnmarshalJSON(data []byte) error {
+	*m = append((*m)[0:0], data...)
+	return nil
+}
+
 func unsupported(v any) error { return errors.New("json: unsupported type: " + native.TypeName(v)) }
 
 func write(b *strings.Builder, v any) error {
@@ -44,10 +130,11 @@ func write(b *strings.Builder, v any) error {
 	}
 	if m, ok := v.(Marshaler); ok {
 		text, err := m.MarshalJSON()
-		if err == nil && !Valid(text) {
+		var compact bytes.Buffer
+		if err == nil && Compact(&compact, text) != nil {
 			err = errors.New("json: invalid JSON from MarshalJSON of " + native.TypeName(v))
 		}
-		b.Write(text)
+		b.Write(compact.Bytes())
 		return err
 	}
 	switch kind := native.KindOf(v); kind {
@@ -198,9 +285,13 @@ func Unmarshal(data []byte, v any) error {
 }
 
 type Decoder struct {
-	from io.Reader
-	r    *jsonread.Reader
+	from   io.Reader
+	r      *jsonread.Reader
+	strict bool
 }
+
+// DisallowUnknownFields makes a member that no field of a struct takes an error.
+func (d *Decoder) DisallowUnknownFields() { d.strict = true }
 
 func NewDecoder(r io.Reader) *Decoder { return &Decoder{from: r} }
 
@@ -212,6 +303,9 @@ func (d *Decoder) Decode(v any) error {
 			return err
 		}
 		d.r = jsonread.New(string(data))
+		if d.strict {
+			d.r.DisallowUnknownFields()
+		}
 	}
 	if d.r.AtEnd() {
 		return io.EOF
@@ -219,12 +313,20 @@ func (d *Decoder) Decode(v any) error {
 	return d.r.Into(v)
 }
 
-type Encoder struct{ to io.Writer }
+type Encoder struct {
+	to             io.Writer
+	prefix, indent string
+}
 
-func NewEncoder(w io.Writer) *Encoder { return &Encoder{w} }
+func NewEncoder(w io.Writer) *Encoder { return &Encoder{to: w} }
+
+func (e *Encoder) SetIndent(prefix, indent string) { e.prefix, e.indent = prefix, indent }
 
 func (e *Encoder) Encode(v any) error {
 	data, err := Marshal(v)
+	if err == nil && (e.prefix != "" || e.indent != "") {
+		data, err = MarshalIndent(v, e.prefix, e.indent)
+	}
 	if err == nil {
 		_, err = e.to.Write(append(data, '\n'))
 	}

@@ -3,9 +3,11 @@ package jsonread
 
 import (
 	"encoding/base64"
+	"errors"
 	"internal/fields"
 	"internal/jsonscan"
 	"internal/native"
+	"strconv"
 	"strings"
 )
 
@@ -48,12 +50,15 @@ type reader struct {
 	mismatch   error
 	structName string
 	fieldPath  []string
+	strict     bool // A member that no field takes is an error.
 }
 
 // Reader reads JSON values one after another from a text.
 type Reader struct{ r reader }
 
 func New(text string) *Reader { return &Reader{reader{Scanner: jsonscan.Scanner{Text: text}}} }
+
+func (d *Reader) DisallowUnknownFields() { d.r.strict = true }
 
 // AtEnd skips white space and tells whether nothing else is left.
 func (d *Reader) AtEnd() bool {
@@ -226,7 +231,9 @@ func (r *reader) object(p any, depth int, isStruct bool) error {
 			} else {
 				native.Zero(target)
 			}
-		} else if f, ok := match(known, key); ok {
+		} else if f, ok := match(known, key); !ok && r.strict {
+			return errors.New("json: unknown field " + strconv.Quote(key))
+		} else if ok {
 			target = fields.Reach(p, f.Index)
 			name := native.ElementName(p)
 			r.structName = name[strings.LastIndex(name, ".")+1:]

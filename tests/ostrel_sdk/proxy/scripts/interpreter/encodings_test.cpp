@@ -58,12 +58,17 @@ TEST(Encodings, JsonReadsAndWritesStructsByTheirTags) {
           println(json.Unmarshal([]byte(`{"window": [1, 2.5]}`), &l))
           m := map[int]bool{7: true}; println(json.Unmarshal([]byte(`{"1": true, "x": false}`), &m), m)
           var p *Load; println(json.Unmarshal([]byte(`{"id": "q"}`), &p), p.ID, json.Unmarshal([]byte(`null`), &p), p == nil)
-          println(json.Unmarshal([]byte(`{"id": "q"`), &l), json.Unmarshal([]byte(`{}`), l), json.Unmarshal([]byte(`1`), nil)))",
+          println(json.Unmarshal([]byte(`{"id": "q"`), &l), json.Unmarshal([]byte(`{}`), l), json.Unmarshal([]byte(`1`), nil))
+          strict := json.NewDecoder(strings.NewReader(`{"id": "s", "nope": 1}`)); strict.DisallowUnknownFields()
+          var raw struct{ A json.RawMessage; B []any }; json.Unmarshal([]byte(`{"A": {"x": [1, 2]}, "B": []}`), &raw)
+          pretty, _ := json.MarshalIndent(raw, "", " "); flat, _ := json.Marshal(raw)
+          println(strict.Decode(&l), string(raw.A), string(flat), strings.ReplaceAll(string(pretty), "\n", "/")))",
        "json: cannot unmarshal number into Go struct field Load.id of type string true [a] [1 0]|"
        "json: cannot unmarshal number 2.5 into Go struct field Load.window of type int8|"
        "json: cannot unmarshal number x into Go value of type int map[1:true 7:true]|"
        "<nil> q <nil> true|"
-       "unexpected end of JSON input json: Unmarshal(non-pointer scripts.Load) json: Unmarshal(nil)",
+       "unexpected end of JSON input json: Unmarshal(non-pointer scripts.Load) json: Unmarshal(nil)|"
+       R"(json: unknown field "nope" {"x": [1, 2]} {"A":{"x":[1,2]},"B":[]} {/ "A": {/  "x": [/   1,/   2/  ]/ },/ "B": []/})",
        kRecords},
   });
 }
