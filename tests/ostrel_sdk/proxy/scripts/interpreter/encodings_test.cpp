@@ -15,6 +15,7 @@ type Load struct {
   Window [2]int8        `json:"window"`
 }
 type Base struct{ Kind string `json:"kind"` }
+type Bare struct{ Kind string }
 type Meta struct{ Region string }
 type Item struct {
   Base
@@ -47,10 +48,12 @@ TEST(Encodings, JsonReadsAndWritesStructsByTheirTags) {
           out, _ = json.Marshal(&Item{Meta: &Meta{"eu"}, Zero: 2, Raw: []byte{1}, Any: Base{"b"}}); println(string(out))
           var item Item
           err := json.Unmarshal([]byte(`{"kind": "z", "region": "r", "NAME": "m", "Raw": "AQI=", "any": {"a": [1]}}`), &item)
-          fmt.Printf("%v %q %q %q %v %v", err, item.Kind, item.Region, item.Name, item.Raw, item.Any))",
+          fmt.Printf("%v %q %q %q %v %v", err, item.Kind, item.Region, item.Name, item.Raw, item.Any)
+          // Tags are no part of what a conversion compares.
+          bare, _ := json.Marshal(Bare(item.Base)); tagged, _ := json.Marshal(&[]*Base{(*Base)(&Bare{"y"})}); println(string(bare), string(tagged)))",
        R"({"kind":"k","name":"n","-":1,"Raw":null,"any":null}|)"
        R"({"kind":"","Region":"eu","name":"","Zero":2,"-":0,"Raw":"AQ==","any":{"kind":"b"}}|)"
-       R"(<nil> "z" "r" "m" [1 2] map[a:[1]])",
+       R"(<nil> "z" "r" "m" [1 2] map[a:[1]]|{"Kind":"z"} [{"kind":"y"}])",
        kRecords},
       // A value of the wrong type is skipped; the rest is read, and the first such value is the error.
       {R"(var l Load; err := json.Unmarshal([]byte(`{"id": 5, "score": "x", "tags": ["a"], "window": [1, 300]}`), &l)
