@@ -23,7 +23,7 @@ class RecordingHost final : public Host {
 // The body is line 2, and the declarations come after it.
 inline std::string ScriptWith(std::string_view body, std::string_view declarations = {}) {
   return fmt::format(
-      R"(package scripts; import ("bytes"; "compress/flate"; "compress/gzip"; "container/heap"; "container/list"; )"
+      R"(package scripts; import ("bufio"; "bytes"; "compress/flate"; "compress/gzip"; "container/heap"; "container/list"; )"
       R"("container/ring"; "context"; "crypto/aes"; )"
       R"("crypto/cipher"; "crypto/hmac"; "crypto/md5"; crand "crypto/rand"; "crypto/sha1"; "crypto/sha256"; )"
       R"("crypto/sha512"; "encoding/base64"; "encoding/csv"; "encoding/hex"; "encoding/json"; "encoding/xml"; "errors"; "fmt"; )"
