@@ -75,6 +75,28 @@ def test_a_script_pings_all_nodes_at_once_and_orders_them(engine, service):
     assert took - len(result["nodes"]) < 4.5
 
 
+def test_a_script_orders_by_a_json_reply_read_into_tagged_structs(engine, service):
+    service.router.nodes = [node(name, "broken", service.probes.measure_url) for name in "abc"]
+    service.script("/loads", Reply({"loads": [{"node_id": "a", "load": 0.9}, {"node_id": "b", "load": 0.1},
+                                              {"node_id": "c", "load": 0.5, "extra": [1]}]}))
+    result = attempt(engine, service, script(f"""
+        var reply struct {{
+            Loads []struct {{
+                Node string  `json:"node_id"`
+                Load float64 `json:"load,omitempty"`
+            }} `json:"loads"`
+        }}
+        response, err := http.Get("{service.url}/loads")
+        if err != nil {{ panic(err) }}
+        defer response.Body.Close()
+        if err := json.NewDecoder(response.Body).Decode(&reply); err != nil {{ panic(err) }}
+        load := map[string]float64{{}}
+        for _, l := range reply.Loads {{ load[l.Node] = l.Load }}
+        sort.Slice(nodes, func(i, j int) bool {{ return load[nodes[i].Id] < load[nodes[j].Id] }})
+        """, '"encoding/json"; "net/http"; "sort"'))
+    assert [one["id"] for one in result["nodes"]] == ["b", "c", "a"]
+
+
 def test_a_bad_script_harms_only_its_attempt(engine, service):
     service.router.nodes = [node(name, "broken", service.probes.measure_url) for name in "ab"]
     assert engine.refusal(START, options(service, script("oops()"))) == (422, "4:1: undefined: oops")

@@ -8,7 +8,7 @@ namespace {
 // Looking an algorithm up costs more than hashing a short message, so it is done once.
 template <HashKind Kind>
 const EVP_MD* Algorithm() {
-  constexpr std::array kNames = {"MD5", "SHA1", "SHA224", "SHA256", "BLAKE2S-256"};
+  constexpr std::array kNames = {"MD5", "SHA1", "SHA224", "SHA256", "BLAKE2S-256", "SHA384", "SHA512"};
   static const EVP_MD* const algorithm = EVP_MD_fetch(nullptr, kNames[static_cast<size_t>(Kind)], nullptr);
   return algorithm;
 }
@@ -67,5 +67,7 @@ template class Hash<HashKind::kSha1, 20>;
 template class Hash<HashKind::kSha224, 28>;
 template class Hash<HashKind::kSha256, 32>;
 template class Hash<HashKind::kBlake2s, 32>;
+template class Hash<HashKind::kSha384, 48>;
+template class Hash<HashKind::kSha512, 64>;
 
 }  // namespace duvu::crypto

@@ -13,14 +13,14 @@
 
 namespace duvu::crypto {
 
-enum class HashKind { kMd5, kSha1, kSha224, kSha256, kBlake2s };
+enum class HashKind { kMd5, kSha1, kSha224, kSha256, kBlake2s, kSha384, kSha512 };
 
 // A running digest. A copy goes on from the same point, independently.
 template <HashKind Kind, size_t Size>
 class Hash {
  public:
   static constexpr size_t kSize = Size;
-  static constexpr size_t kBlockSize = 64;
+  static constexpr size_t kBlockSize = Size > 32 ? 128 : 64;
   using Digest = std::array<uint8_t, Size>;
 
   static Digest Of(ByteView data);
@@ -44,6 +44,8 @@ using Sha1 = Hash<HashKind::kSha1, 20>;
 using Sha224 = Hash<HashKind::kSha224, 28>;
 using Sha256 = Hash<HashKind::kSha256, 32>;
 using Blake2s = Hash<HashKind::kBlake2s, 32>;
+using Sha384 = Hash<HashKind::kSha384, 48>;
+using Sha512 = Hash<HashKind::kSha512, 64>;
 
 // RFC 2104 over any copyable hash with the shape of `Hash`, which `Hmac` itself has.
 template <class H>

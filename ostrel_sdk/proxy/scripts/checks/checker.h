@@ -109,6 +109,7 @@ class Checker {
   Operand Select(Operand operand, const Selection& selection);
   Operand Part(Operand whole, const Type* type, const Code& locate);
   void CollectMethods(const Type* type);
+  bool IdenticalIgnoringTags(const Type* a, const Type* b, int depth = 0);
 
   // conversions.cpp
   Code Do(Op op, int64_t a = 0, int64_t b = 0, const Type* type = nullptr);

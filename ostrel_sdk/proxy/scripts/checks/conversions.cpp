@@ -1,4 +1,5 @@
 // From operands to code: loading values, assignability, conversions, and lists of values.
+#include <algorithm>
 #include <bit>
 
 #include "ostrel_sdk/proxy/scripts/checks/checker.h"
@@ -130,10 +131,35 @@ Operand Checker::Convert(Operand operand, const Type* target) {
     return {Mode::kValue, target, Load(std::move(operand)) + Do(Op::kConvert, target->id, 0, from)};
   }
   const bool same_pointee = from->kind == Kind::kPointer && target->kind == Kind::kPointer &&
-                            from->element->underlying == target->element->underlying;
-  if (same_pointee || from->underlying == target->underlying)
+                            IdenticalIgnoringTags(from->element->underlying, target->element->underlying);
+  if (same_pointee || IdenticalIgnoringTags(from->underlying, target->underlying))
     return {Mode::kValue, target, Load(std::move(operand))};
   return {Mode::kValue, target, LoadAs(std::move(operand), target)};
+}
+
+// Conversions look through tags, which leave a struct's layout as it is.
+bool Checker::IdenticalIgnoringTags(const Type* a, const Type* b, int depth) {
+  constexpr int kMaxDepth = 50;
+  if (a == b) return true;
+  if (!a || !b || a->named || b->named || a->kind != b->kind || a->length != b->length || depth > kMaxDepth)
+    return false;
+  Spend(1);
+  switch (a->kind) {
+    case Kind::kStruct:
+      return std::ranges::equal(a->members, b->members, [&](const Member& x, const Member& y) {
+        return x.name == y.name && x.embedded == y.embedded &&
+               IdenticalIgnoringTags(x.type, y.type, depth + 1);
+      });
+    case Kind::kPointer:
+    case Kind::kSlice:
+    case Kind::kArray:
+      return IdenticalIgnoringTags(a->element, b->element, depth + 1);
+    case Kind::kMap:
+      return IdenticalIgnoringTags(a->key, b->key, depth + 1) &&
+             IdenticalIgnoringTags(a->element, b->element, depth + 1);
+    default:
+      return false;
+  }
 }
 
 // Makes `code` put the value that it leaves into a temporary, and gives an operand that reads it.

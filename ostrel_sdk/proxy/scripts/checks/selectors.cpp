@@ -99,9 +99,26 @@ void Checker::CollectMethods(const Type* type) {
     for (const Member& method : type->members) type->methods[method.name] = {method.type};
     return;
   }
-  CollectMethods(type->element);
   CollectMethods(type->key);
-  for (const Member& field : type->members) CollectMethods(field.type);
+  // Decoders reach into a value through pointers to its parts, which are then in interfaces of their own.
+  const auto part = [&](const Type* part) {
+    CollectMethods(part);
+    const Type* pointer = types_.PointerTo(part);
+    SizeOf(pointer);
+    CollectMethods(pointer);
+  };
+  if (type->kind == Kind::kChan || type->kind == Kind::kFunc) {
+    CollectMethods(type->element);
+  } else if (type->element) {
+    part(type->element);
+  }
+  for (const Member& field : type->members) {
+    if (type->kind == Kind::kStruct) {
+      part(field.type);
+    } else {
+      CollectMethods(field.type);
+    }
+  }
 
   std::set<std::string> names;
   std::set<const Type*> seen;

@@ -58,7 +58,10 @@ const Type* Checker::StructType(const Node& node) {
   for (const Node* field : node.list) {
     const Visit visit(*this, *field);
     if (field->text != "_" && !names.insert(field->text).second) Reject("duplicate field {}", field->text);
-    type.members.push_back({MemberName(field->text), TypeOf(*field->x), field->flag});
+    type.members.push_back({.name = MemberName(field->text),
+                            .type = TypeOf(*field->x),
+                            .embedded = field->flag,
+                            .tag = field->y ? field->y->text : ""});
   }
   return types_.Of(std::move(type));
 }

@@ -192,17 +192,12 @@ void Machine::ExecuteMap(Goroutine& task, const Instruction& instruction) {
 
   const Type& type = *instruction.type;
   const int64_t key_size = type.key->size;
-  const Object* object = task.Top(key_size + 1)[0].object;
+  Object* object = task.Top(key_size + 1)[0].object;
   if (!object && op == Op::kMapInsert) throw RuntimeError{"assignment to entry in nil map"};
-  std::string key = KeyOf(task.Top(key_size), *type.key, program_.types);
-  Object* entry = object && object->map->contains(key) ? object->map->at(key) : nullptr;
-  if (!entry && op == Op::kMapInsert) {
-    heap_.Charge(key.capacity());
-    entry = heap_.New(key_size + type.element->size);
-    entry->text = std::move(key);
-    std::ranges::copy(task.Top(key_size), entry->slots.begin());
-    object->map->emplace(entry->text, entry);
-  }
+  if (!object) KeyOf(task.Top(key_size), *type.key, program_.types);  // A key that cannot be one panics.
+  Object* entry =
+      object ? EntryOf(*object, task.Top(key_size), type, program_.types, heap_, op == Op::kMapInsert)
+             : nullptr;
   task.Drop(key_size + 1);
   if (op != Op::kMapDelete) return task.Push(entry ? Value{entry, key_size} : Value{});
   if (entry) object->map->erase(entry->text);

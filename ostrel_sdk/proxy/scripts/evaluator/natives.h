@@ -2,12 +2,15 @@
 // describes them; scripts cannot import it.
 #pragma once
 
+#include <memory>
 #include <random>
 
 #include "ostrel_sdk/proxy/scripts/evaluator/events.h"
 #include "ostrel_sdk/proxy/scripts/program/types.h"
 
 namespace ostrel::scripts {
+
+class RegexpCache;  // natives_regexp.cpp
 
 struct NativeContext {
   const TypeTable& types;
@@ -16,6 +19,7 @@ struct NativeContext {
   Host& host;
   std::mt19937_64& random;
   int lines_logged = 0;
+  std::shared_ptr<RegexpCache> regexps;  // Made on first use.
 };
 
 using Native = std::optional<Value> (*)(NativeContext& context, Slots arguments);

@@ -186,6 +186,19 @@ bool AreEqual(std::span<const Value> left, std::span<const Value> right, const T
   return !writer.has_nan && writer.key == KeyOf(right, type, types);
 }
 
+Object* EntryOf(Object& map, std::span<const Value> key, const Type& type, const TypeTable& types, Heap& heap,
+                bool insert) {
+  std::string text = KeyOf(key, *type.key, types);
+  if (const auto found = map.map->find(text); found != map.map->end()) return found->second;
+  if (!insert) return nullptr;
+  heap.Charge(text.capacity());
+  Object* entry = heap.New(type.key->size + type.element->size);
+  entry->text = std::move(text);
+  std::ranges::copy(key, entry->slots.begin());
+  map.map->emplace(entry->text, entry);
+  return entry;
+}
+
 Value ElementOf(Value list, const Type& type, int64_t index) {
   if (index < 0 || index >= list.length) {
     throw RuntimeError{fmt::format("index out of range [{}] with length {}", index, list.length)};

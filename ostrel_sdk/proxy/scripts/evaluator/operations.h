@@ -14,6 +14,11 @@ std::string KeyOf(std::span<const Value> value, const Type& type, const TypeTabl
 bool AreEqual(std::span<const Value> left, std::span<const Value> right, const Type& type,
               const TypeTable& types);
 
+// The entry of a map of the type that holds the key, made if asked for and absent; null if absent. Its slots
+// hold the key, then the value.
+Object* EntryOf(Object& map, std::span<const Value> key, const Type& type, const TypeTable& types, Heap& heap,
+                bool insert);
+
 Value ElementOf(Value list, const Type& type, int64_t index);
 Value SliceOf(Value list, const Type& type, int64_t low, int64_t high, int64_t max);
 Value Append(Value slice, Value more, int64_t element_size, Heap& heap);

@@ -5,6 +5,8 @@ import "errors"
 var (
 	EOF              = errors.New("EOF")
 	ErrUnexpectedEOF = errors.New("unexpected EOF")
+	ErrShortWrite    = errors.New("short write")
+	ErrNoProgress    = errors.New("multiple Read calls return no data or error")
 )
 
 type (

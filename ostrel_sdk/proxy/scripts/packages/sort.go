@@ -88,3 +88,42 @@ func Search(n int, holds func(int) bool) (low int) {
 	}
 	return low
 }
+
+// Find gives the first index for which cmp is not positive, and whether cmp is 0 there.
+func Find(n int, cmp func(int) int) (i int, found bool) {
+	i = Search(n, func(i int) bool { return cmp(i) <= 0 })
+	return i, i < n && cmp(i) == 0
+}
+
+func SearchInts(a []int, x int) int { return Search(len(a), func(i int) bool { return a[i] >= x }) }
+func SearchFloat64s(a []float64, x float64) int {
+	return Search(len(a), func(i int) bool { return a[i] >= x })
+}
+func SearchStrings(a []string, x string) int { return Search(len(a), func(i int) bool { return a[i] >= x }) }
+
+func sorted(n int, less func(i, j int) bool) bool {
+	for i := n - 1; i > 0; i-- {
+		if less(i, i-1) {
+			return false
+		}
+	}
+	return true
+}
+
+func IsSorted(data Interface) bool { return sorted(data.Len(), data.Less) }
+func SliceIsSorted(slice any, less func(i, j int) bool) bool {
+	if slice == nil || native.KindOf(slice) != native.Slice {
+		panic("sort: not a slice")
+	}
+	return sorted(native.Len(slice), less)
+}
+func IntsAreSorted(x []int) bool         { return IsSorted(IntSlice(x)) }
+func Float64sAreSorted(x []float64) bool { return IsSorted(Float64Slice(x)) }
+func StringsAreSorted(x []string) bool   { return IsSorted(StringSlice(x)) }
+
+func (x IntSlice) Sort()                    { Sort(x) }
+func (x Float64Slice) Sort()                { Sort(x) }
+func (x StringSlice) Sort()                 { Sort(x) }
+func (x IntSlice) Search(v int) int         { return SearchInts(x, v) }
+func (x Float64Slice) Search(v float64) int { return SearchFloat64s(x, v) }
+func (x StringSlice) Search(v string) int   { return SearchStrings(x, v) }

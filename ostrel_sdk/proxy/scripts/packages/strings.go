@@ -1,7 +1,10 @@
 // Package strings changes the case of ASCII letters only.
 package strings
 
-import "io"
+import (
+	"io"
+	"unicode/utf8"
+)
 
 const spaces = " \t\n\v\f\r\u0085\u00a0"
 
@@ -166,28 +169,30 @@ func shift(s string, first, to byte) string {
 func ToLower(s string) string { return shift(s, 'A', 'a') }
 func ToUpper(s string) string { return shift(s, 'a', 'A') }
 
-func TrimLeft(s, set string) string {
-	for i, r := range s {
-		if !ContainsRune(set, r) {
-			return s[i:]
-		}
+func TrimLeft(s, set string) string  { return TrimLeftFunc(s, among(set)) }
+func TrimRight(s, set string) string { return TrimRightFunc(s, among(set)) }
+
+func TrimLeftFunc(s string, f func(rune) bool) string {
+	if i := IndexFunc(s, func(r rune) bool { return !f(r) }); i >= 0 {
+		return s[i:]
 	}
 	return ""
 }
 
-func TrimRight(s, set string) string {
-	for trimmed := true; trimmed; {
-		length := len(s)
-		for _, r := range set {
-			s = TrimSuffix(s, string(r))
+func TrimRightFunc(s string, f func(rune) bool) string {
+	for s != "" {
+		r, width := utf8.DecodeLastRuneInString(s)
+		if !f(r) {
+			break
 		}
-		trimmed = len(s) < length
+		s = s[:len(s)-width]
 	}
 	return s
 }
 
-func Trim(s, set string) string { return TrimRight(TrimLeft(s, set), set) }
-func TrimSpace(s string) string { return Trim(s, spaces) }
+func TrimFunc(s string, f func(rune) bool) string { return TrimRightFunc(TrimLeftFunc(s, f), f) }
+func Trim(s, set string) string                   { return TrimRight(TrimLeft(s, set), set) }
+func TrimSpace(s string) string                   { return Trim(s, spaces) }
 
 func TrimPrefix(s, prefix string) string {
 	if HasPrefix(s, prefix) {

@@ -236,6 +236,32 @@ var Local = UTC
 
 func (t Time) MarshalJSON() ([]byte, error) { return []byte(`"` + t.Format(RFC3339Nano) + `"`), nil }
 
+func (t Time) MarshalText() ([]byte, error) { return []byte(t.Format(RFC3339Nano)), nil }
+
+func (t *Time) UnmarshalText(data []byte) error {
+	parsed, err := Parse(RFC3339, string(data))
+	if err == nil {
+		*t = parsed
+	}
+	return err
+}
+
+// UnmarshalJSON reads a quoted RFC 3339 time; null leaves the time as it is.
+func (t *Time) UnmarshalJSON(data []byte) error {
+	text := string(data)
+	if text == "null" {
+		return nil
+	}
+	if len(text) < 2 || text[0] != '"' || text[len(text)-1] != '"' {
+		return errors.New("Time.UnmarshalJSON: input is not a JSON string")
+	}
+	parsed, err := Parse(RFC3339, text[1:len(text)-1])
+	if err == nil {
+		*t = parsed
+	}
+	return err
+}
+
 const (
 	RFC3339     = "2006-01-02T15:04:05Z07:00"
 	RFC3339Nano = "2006-01-02T15:04:05.999999999Z07:00"

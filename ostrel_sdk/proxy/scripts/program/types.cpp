@@ -52,7 +52,9 @@ std::string Identity(const Structure& type) {
                                  id(type.key), type.length, type.sends, type.receives, id(type.parameters),
                                  id(type.results), type.variadic);
   for (const Member& member : type.members) {
-    text += fmt::format(";{} {} {}", member.name, member.type->id, member.embedded);
+    // The tag's length comes first, so that no tag can pass for further members.
+    text += fmt::format(";{} {} {} {}:{}", member.name, member.type->id, member.embedded, member.tag.size(),
+                        member.tag);
   }
   return text;
 }
@@ -93,6 +95,11 @@ const Type* TypeTable::Of(Structure structure) {
     known = type;
   }
   return known;
+}
+
+const Type* TypeTable::FindPointerTo(const Type* element) const {
+  const auto found = unnamed_.find(Identity({.kind = Kind::kPointer, .element = element}));
+  return found == unnamed_.end() ? nullptr : found->second;
 }
 
 const Type* TypeTable::TupleOf(const std::vector<const Type*>& items) {

@@ -38,6 +38,7 @@ struct Member {
   const Type* type;
   bool embedded = false;
   mutable int64_t offset = 0;
+  std::string tag;  // Of a struct field.
 };
 
 struct Method {
@@ -94,6 +95,8 @@ class TypeTable {
   const Type* PointerTo(const Type* element) { return Of({.kind = Kind::kPointer, .element = element}); }
   const Type* SliceOf(const Type* element) { return Of({.kind = Kind::kSlice, .element = element}); }
   const Type* TupleOf(const std::vector<const Type*>& items);
+  // The pointer type if the checker has made it, or null.
+  const Type* FindPointerTo(const Type* element) const;
 
   const Type& operator[](int64_t id) const { return types_.at(id - 1); }
   int64_t size() const { return std::ssize(types_); }

@@ -44,6 +44,7 @@ class Parser {
   Node* Signature();
   Nodes Parameters(bool& variadic);
   void StructFields(Nodes& out);
+  const Node* Tag();
   Node* InterfaceMember();
   Nodes Expressions();
   const Node* Expression(int min_precedence = 1);

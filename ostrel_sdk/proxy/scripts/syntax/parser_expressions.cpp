@@ -88,16 +88,25 @@ void Parser::StructFields(Nodes& out) {
     field->flag = true;
     field->x = Type();
     field->text = (field->x->IsUnary("*") ? field->x->x : field->x)->text;
+    field->y = Tag();
     out.push_back(field);
   } else {
     const Nodes names = Names();
     const Node* type = Type();
+    const Node* tag = Tag();
     for (const Node* name : names) {
-      out.push_back(
-          &arena_.emplace_back(Node{.form = Form::kField, .at = name->at, .text = name->text, .x = type}));
+      out.push_back(&arena_.emplace_back(
+          Node{.form = Form::kField, .at = name->at, .text = name->text, .x = type, .y = tag}));
     }
   }
-  if (Peek().kind == Token::Kind::kString) Take();  // Nothing in a script can read a tag.
+}
+
+// Encoders read a field's tag to learn the field's name and options.
+const Node* Parser::Tag() {
+  if (Peek().kind != Token::Kind::kString) return nullptr;
+  Node* tag = Make(Form::kString);
+  tag->text = Take().text;
+  return tag;
 }
 
 Node* Parser::InterfaceMember() {

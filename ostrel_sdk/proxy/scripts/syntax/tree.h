@@ -33,7 +33,7 @@ enum class Form {
   kFuncType,       // func(list) values, both of fields; flag: variadic
   kStructType,     // struct { list }
   kInterfaceType,  // interface { list }
-  kField,          // [text] x; flag: embedded
+  kField,          // [text] x [y], where y is the tag of a struct field; flag: embedded
 
   kBlock,       // { list }; an expression stands for itself as a statement
   kSend,        // x <- y

@@ -28,6 +28,12 @@ TEST(Hash, GivesKnownDigestsAndGoesOnAfterASum) {
   EXPECT_EQ(EncodeHex(Md5::Of(abc)), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(EncodeHex(Sha1::Of(abc)), "a9993e364706816aba3e25717850c26c9cd0d89d");
   EXPECT_EQ(EncodeHex(Sha224::Of(abc)), "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7");
+  EXPECT_EQ(
+      EncodeHex(Sha384::Of(abc)),
+      "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7");
+  EXPECT_EQ(EncodeHex(Sha512::Of(abc)),
+            "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd"
+            "454d4423643ce80e2a9ac94fa54ca49f");
 
   Sha256 hash;
   EXPECT_EQ(hash.Write(abc.first(1)).Sum(), Sha256::Of(abc.first(1)));
@@ -38,6 +44,10 @@ TEST(Hash, GivesKnownDigestsAndGoesOnAfterASum) {
 TEST(Hash, HmacAndHkdf) {
   EXPECT_EQ(EncodeHex(Hmac<Sha256>::Of(Pattern(100), AsBytes("abc"))),
             "26046d5e7422f9d5acc772ba5b517d0a88b955ad808252129bca3889b5155029");
+  // SHA-512 pads its key to a block of 128 bytes.
+  EXPECT_EQ(EncodeHex(Hmac<Sha512>::Of(AsBytes("Jefe"), AsBytes("what do ya want for nothing?"))),
+            "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea2505549758bf75c05a994a6d034f65f8f0e6fd"
+            "caeab1a34d4a6b4b636e070a38bce737");
   Bytes out(42);
   Hkdf<Sha256>(out, Bytes(22, 0x0b), Pattern(13), Hex("f0f1f2f3f4f5f6f7f8f9"));
   EXPECT_EQ(EncodeHex(out),

@@ -1,15 +1,27 @@
-// Package json reads any JSON into the plain values nil, bool, float64, string, []any and map[string]any, and
-// writes booleans, numbers, strings, slices, arrays, maps, pointers and structs. Struct tags cannot be read,
-// so a struct is written under its exported field names and cannot be read into: read into map[string]any.
+// Package json writes booleans, numbers, strings, slices, arrays, maps, pointers and structs, and reads JSON
+// into them or into the plain values nil, bool, float64, string, []any and map[string]any. Struct fields
+// follow their tags: `json:"name,omitempty"`, or `json:"-"` to leave a field out.
 package json
 
 import (
+	"bytes"
+	"encoding/base64"
 	"errors"
+	"internal/fields"
+	"internal/jsonread"
+	"internal/jsonscan"
 	"internal/native"
 	"io"
 	"sort"
 	"strconv"
 	"strings"
+)
+
+type (
+	Unmarshaler           = jsonread.Unmarshaler
+	UnmarshalTypeError    = jsonread.UnmarshalTypeError
+	InvalidUnmarshalError = jsonread.InvalidUnmarshalError
+	SyntaxError           = jsonscan.SyntaxError
 )
 
 type Marshaler interface {
@@ -24,6 +36,91 @@ func Marshal(v any) ([]byte, error) {
 	return []byte(b.String()), nil
 }
 
+// MarshalIndent puts each element of an array and each member of an object on a line of its own.
+func MarshalIndent(v any, prefix, indent string) ([]byte, error) {
+	b, err := Marshal(v)
+	if err != nil {
+		return nil, err
+	}
+	var out bytes.Buffer
+	Indent(&out, b, prefix, indent)
+	return out.Bytes(), nil
+}
+
+// Indent writes valid JSON again with line breaks; an empty object or array stays on its line. White space
+// before the value is dropped.
+func Indent(dst *bytes.Buffer, src []byte, prefix, indent string) error {
+	return layout(dst, string(src), prefix, indent, true)
+}
+
+// Compact drops the white space between the tokens of valid JSON.
+func Compact(dst *bytes.Buffer, src []byte) error { return layout(dst, string(src), "", "", false) }
+
+func layout(dst *bytes.Buffer, text, prefix, indent string, pretty bool) error {
+	if err := jsonread.New(text).Complete(); err != nil {
+		return err
+	}
+	text = strings.TrimLeft(text, " \t\r\n")
+	depth := 0
+	newline := func() {
+		if pretty {
+			dst.WriteString("\n" + prefix + strings.Repeat(indent, depth))
+		}
+	}
+	for i := 0; i < len(text); i++ {
+		c := text[i]
+		switch {
+		case c == '"':
+			end := i + 1
+			for ; text[end] != '"'; end++ {
+				if text[end] == '\\' {
+					end++
+				}
+			}
+			dst.WriteString(text[i : end+1])
+			i = end
+		case c == '{' || c == '[':
+			dst.WriteByte(c)
+			rest := strings.TrimLeft(text[i+1:], " \t\r\n")
+			if rest != "" && (rest[0] == '}' || rest[0] == ']') {
+				dst.WriteByte(rest[0])
+				i = len(text) - len(rest)
+				continue
+			}
+			depth++
+			newline()
+		case c == '}' || c == ']':
+			depth--
+			newline()
+			dst.WriteByte(c)
+		case c == ',':
+			dst.WriteByte(c)
+			newline()
+		case c == ':' && pretty:
+			dst.WriteString(": ")
+		case c == ' ' || c == '\t' || c == '\r' || c == '\n':
+		default:
+			dst.WriteByte(c)
+		}
+	}
+	return nil
+}
+
+// RawMessage is JSON text that is written as it is and read without being looked into.
+type RawMessage []byte
+
+func (m RawMessage) MarshalJSON() ([]byte, error) {
+	if m == nil {
+		return []byte("null"), nil
+	}
+	return m, nil
+}
+
+func (m *RawMessage) UnmarshalJSON(data []byte) error {
+	*m = append((*m)[0:0], data...)
+	return nil
+}
+
 func unsupported(v any) error { return errors.New("json: unsupported type: " + native.TypeName(v)) }
 
 func write(b *strings.Builder, v any) error {
@@ -33,10 +130,11 @@ func write(b *strings.Builder, v any) error {
 	}
 	if m, ok := v.(Marshaler); ok {
 		text, err := m.MarshalJSON()
-		if err == nil && !Valid(text) {
+		var compact bytes.Buffer
+		if err == nil && Compact(&compact, text) != nil {
 			err = errors.New("json: invalid JSON from MarshalJSON of " + native.TypeName(v))
 		}
-		b.Write(text)
+		b.Write(compact.Bytes())
 		return err
 	}
 	switch kind := native.KindOf(v); kind {
@@ -67,32 +165,39 @@ func write(b *strings.Builder, v any) error {
 		} else if kind == native.Map {
 			return writeMap(b, v)
 		} else if bytes, ok := v.([]byte); ok {
-			quote(b, base64(bytes))
+			quote(b, base64.StdEncoding.EncodeToString(bytes))
 			return nil
 		}
 		return writeList(b, v)
 	case native.Array:
 		return writeList(b, v)
 	case native.Struct:
-		b.WriteString("{")
-		first := true
-		for i := range native.Len(v) {
-			if name := native.FieldName(v, i); name != "" && name[0] >= 'A' && name[0] <= 'Z' {
-				if !first {
-					b.WriteString(",")
-				}
-				first = false
-				quote(b, name)
-				b.WriteString(":")
-				if err := write(b, native.Part(v, i)); err != nil {
-					return err
-				}
-			}
-		}
-		b.WriteString("}")
+		return writeStruct(b, v)
 	default:
 		return unsupported(v)
 	}
+	return nil
+}
+
+func writeStruct(b *strings.Builder, v any) error {
+	b.WriteString("{")
+	first := true
+	for _, f := range fields.Of(v, "json") {
+		value, ok := fields.Follow(v, f.Index)
+		if !ok || f.Has("omitempty") && fields.IsEmpty(value) {
+			continue
+		}
+		if !first {
+			b.WriteString(",")
+		}
+		first = false
+		quote(b, f.Name)
+		b.WriteString(":")
+		if err := write(b, value); err != nil {
+			return err
+		}
+	}
+	b.WriteString("}")
 	return nil
 }
 
@@ -168,231 +273,25 @@ func quote(b *strings.Builder, s string) {
 	b.WriteString(`"`)
 }
 
-func base64(data []byte) string {
-	const digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
-	var b strings.Builder
-	for i := 0; i < len(data); i += 3 {
-		group := uint(data[i]) << 16
-		for j := 1; j < 3 && i+j < len(data); j++ {
-			group |= uint(data[i+j]) << (16 - 8*j)
-		}
-		for j := range 4 {
-			if i+j-1 < len(data) {
-				b.WriteByte(digits[group>>(18-6*j)&63])
-			} else {
-				b.WriteByte('=')
-			}
-		}
-	}
-	return b.String()
-}
+func Valid(data []byte) bool { return jsonread.New(string(data)).Complete() == nil }
 
-type SyntaxError struct {
-	msg    string
-	Offset int64
-}
-
-func (e *SyntaxError) Error() string { return e.msg }
-
-type reader struct {
-	text string
-	at   int
-}
-
-func (r *reader) fail(what string) error {
-	if r.at >= len(r.text) {
-		return &SyntaxError{"unexpected end of JSON input", int64(r.at)}
-	}
-	return &SyntaxError{"invalid character '" + r.text[r.at:r.at+1] + "' " + what, int64(r.at + 1)}
-}
-
-func (r *reader) space() {
-	for r.at < len(r.text) && strings.IndexByte(" \t\r\n", r.text[r.at]) >= 0 {
-		r.at++
-	}
-}
-
-func (r *reader) take(word string) bool {
-	if strings.HasPrefix(r.text[r.at:], word) {
-		r.at += len(word)
-		return true
-	}
-	return false
-}
-
-func (r *reader) value(depth int) (any, error) {
-	if depth > 1000 {
-		return nil, errors.New("json: exceeded max depth")
-	}
-	r.space()
-	switch {
-	case r.take("null"):
-		return nil, nil
-	case r.take("true"):
-		return true, nil
-	case r.take("false"):
-		return false, nil
-	case r.take(`"`):
-		return r.text1()
-	case r.take("["):
-		list := []any{}
-		for r.space(); !r.take("]"); {
-			if len(list) > 0 && !r.take(",") {
-				return nil, r.fail("after array element")
-			}
-			element, err := r.value(depth + 1)
-			if err != nil {
-				return nil, err
-			}
-			list = append(list, element)
-			r.space()
-		}
-		return list, nil
-	case r.take("{"):
-		object := map[string]any{}
-		for r.space(); !r.take("}"); r.space() {
-			if len(object) > 0 && !r.take(",") {
-				return nil, r.fail("after object key:value pair")
-			}
-			if r.space(); !r.take(`"`) {
-				return nil, r.fail("looking for beginning of object key string")
-			}
-			key, err := r.text1()
-			if r.space(); err == nil && !r.take(":") {
-				err = r.fail("after object key")
-			}
-			if err != nil {
-				return nil, err
-			}
-			if object[key], err = r.value(depth + 1); err != nil {
-				return nil, err
-			}
-		}
-		return object, nil
-	}
-	return r.number()
-}
-
-func (r *reader) digits() bool {
-	start := r.at
-	for r.at < len(r.text) && r.text[r.at] >= '0' && r.text[r.at] <= '9' {
-		r.at++
-	}
-	return r.at > start
-}
-
-func (r *reader) number() (any, error) {
-	start := r.at
-	r.take("-")
-	if !r.take("0") && !r.digits() {
-		return nil, r.fail("looking for beginning of value")
-	}
-	if r.take(".") && !r.digits() {
-		return nil, r.fail("after decimal point in numeric literal")
-	}
-	if r.take("e") || r.take("E") {
-		_ = r.take("+") || r.take("-")
-		if !r.digits() {
-			return nil, r.fail("in exponent of numeric literal")
-		}
-	}
-	return strconv.ParseFloat(r.text[start:r.at], 64)
-}
-
-// text1 reads the rest of a string, after its opening quote.
-func (r *reader) text1() (string, error) {
-	var b strings.Builder
-	for {
-		if r.at >= len(r.text) {
-			return "", r.fail("")
-		}
-		c := r.text[r.at]
-		r.at++
-		switch {
-		case c == '"':
-			return b.String(), nil
-		case c < 0x20:
-			r.at--
-			return "", r.fail("in string literal")
-		case c != '\\':
-			b.WriteByte(c)
-			continue
-		}
-		escapes := map[byte]string{'"': `"`, '\\': `\`, '/': "/", 'b': "\b", 'f': "\f", 'n': "\n", 'r': "\r", 't': "\t"}
-		if r.at < len(r.text) && escapes[r.text[r.at]] != "" {
-			b.WriteString(escapes[r.text[r.at]])
-			r.at++
-		} else if r.take("u") && r.at+4 <= len(r.text) {
-			code, err := strconv.ParseUint(r.text[r.at:r.at+4], 16, 32)
-			if err != nil {
-				return "", r.fail("in \\u hexadecimal character escape")
-			}
-			r.at += 4
-			if 0xD800 <= code && code < 0xDC00 && r.take(`\u`) && r.at+4 <= len(r.text) {
-				low, err := strconv.ParseUint(r.text[r.at:r.at+4], 16, 32)
-				if err == nil && 0xDC00 <= low && low < 0xE000 {
-					code, r.at = 0x10000+(code-0xD800)<<10+(low-0xDC00), r.at+4
-				} else {
-					r.at -= 2
-				}
-			}
-			b.WriteRune(rune(code))
-		} else {
-			return "", r.fail("in string escape code")
-		}
-	}
-}
-
-func Valid(data []byte) bool {
-	r := &reader{text: string(data)}
-	_, err := r.value(0)
-	r.space()
-	return err == nil && r.at == len(r.text)
-}
-
+// Unmarshal leaves v as it is when the data is not valid JSON.
 func Unmarshal(data []byte, v any) error {
-	r := &reader{text: string(data)}
-	value, err := r.value(0)
-	if r.space(); err == nil && r.at < len(r.text) {
-		err = r.fail("after top-level value")
-	}
-	if err != nil {
+	text := string(data)
+	if err := jsonread.New(text).Complete(); err != nil {
 		return err
 	}
-	return store(v, value)
-}
-
-// store puts a plain value where the pointer points, converting a number to the integer or float type there.
-func store(v any, value any) error {
-	if v == nil || native.KindOf(v) != native.Pointer || native.IsNil(v) {
-		return errors.New("json: Unmarshal(non-pointer or nil " + native.TypeName(v) + ")")
-	}
-	if value == nil || native.TryStore(v, value) {
-		return nil
-	}
-	if x, ok := value.(float64); ok {
-		integral := x == float64(int64(x))
-		for _, number := range []any{float32(x), int(x), int64(x), int32(x), uint(x), uint64(x), uint32(x)} {
-			if native.KindOf(number) == native.Float || integral {
-				if native.TryStore(v, number) {
-					return nil
-				}
-			}
-		}
-	}
-	target := native.Part(v, 0)
-	if native.KindOf(target) == native.Struct {
-		return errors.New("json: cannot unmarshal into the struct type " + native.TypeName(target) +
-			": read into map[string]any")
-	}
-	return errors.New("json: cannot unmarshal " + native.TypeName(value) + " into Go value of type " +
-		native.TypeName(target))
+	return jsonread.New(text).Into(v)
 }
 
 type Decoder struct {
-	from io.Reader
-	r    *reader
+	from   io.Reader
+	r      *jsonread.Reader
+	strict bool
 }
+
+// DisallowUnknownFields makes a member that no field of a struct takes an error.
+func (d *Decoder) DisallowUnknownFields() { d.strict = true }
 
 func NewDecoder(r io.Reader) *Decoder { return &Decoder{from: r} }
 
@@ -403,24 +302,31 @@ func (d *Decoder) Decode(v any) error {
 		if err != nil {
 			return err
 		}
-		d.r = &reader{text: string(data)}
+		d.r = jsonread.New(string(data))
+		if d.strict {
+			d.r.DisallowUnknownFields()
+		}
 	}
-	if d.r.space(); d.r.at == len(d.r.text) {
+	if d.r.AtEnd() {
 		return io.EOF
 	}
-	value, err := d.r.value(0)
-	if err != nil {
-		return err
-	}
-	return store(v, value)
+	return d.r.Into(v)
 }
 
-type Encoder struct{ to io.Writer }
+type Encoder struct {
+	to             io.Writer
+	prefix, indent string
+}
 
-func NewEncoder(w io.Writer) *Encoder { return &Encoder{w} }
+func NewEncoder(w io.Writer) *Encoder { return &Encoder{to: w} }
+
+func (e *Encoder) SetIndent(prefix, indent string) { e.prefix, e.indent = prefix, indent }
 
 func (e *Encoder) Encode(v any) error {
 	data, err := Marshal(v)
+	if err == nil && (e.prefix != "" || e.indent != "") {
+		data, err = MarshalIndent(v, e.prefix, e.indent)
+	}
 	if err == nil {
 		_, err = e.to.Write(append(data, '\n'))
 	}

@@ -64,6 +64,7 @@ const (
 	Chan
 	Func
 	Struct
+	Interface
 )
 
 // The rest takes values that are not nil and are of a fitting kind; the caller sees to both.
@@ -82,6 +83,8 @@ func Comparable(v any) bool
 func Len(v any) int
 func Part(v any, index int) any
 func FieldName(v any, index int) string
+func FieldTag(v any, index int) string
+func Embedded(v any, index int) bool
 
 // Entries gives a map's keys and values in turn.
 func Entries(v any) []any
@@ -89,3 +92,47 @@ func Swap(slice any, i, j int)
 
 // TryStore sets what the pointer points to, if the value's type allows it.
 func TryStore(pointer, v any) bool
+
+// The rest takes a pointer, which may be nil only for ZeroOf. These describe what it points to.
+func ElementKind(pointer any) int
+func ElementName(pointer any) string
+func KeyName(pointerToMap any) string
+
+// ZeroOf gives a new zero value of the type that the pointer points to; nil for an interface.
+func ZeroOf(pointer any) any
+
+// PartPointer points to a field of a struct or an element of an array that the pointer points to, or to an
+// element of a slice that is given instead.
+func PartPointer(pointerOrSlice any, index int) any
+
+// Make gives a slice the length, keeping the elements that it had, and a nil map or pointer something to
+// refer to.
+func Make(pointer any, length int)
+func Zero(pointer any)
+
+// MapValue points to the value of the key in the map, made if absent. The key is converted from its text to
+// the map's key type; nil if it does not convert.
+func MapValue(pointer any, key string) any
+
+// Both convert, and tell whether the target's type could take the value: SetNumber a JSON number,
+// SetPlain a bool or string of the target's kind.
+func SetNumber(pointer any, literal string) bool
+func SetPlain(pointer, v any) bool
+
+// RegexpCompile gives the error, "" if there is none, then the names of the groups, the whole match first.
+// Mode 0 is Perl's syntax matching leftmost-first, 1 the same leftmost-longest, 2 egrep's leftmost-longest.
+func RegexpCompile(expression string, mode int) []string
+
+// RegexpMatch gives the bounds of the first match at or after start and of its groups, -1 for a group that
+// took no part; nil if there is no match. The expression has to compile.
+func RegexpMatch(expression string, mode int, text string, start int) []int
+
+// Digest takes "md5", "sha1", "sha224", "sha256", "sha384" or "sha512".
+func Digest(algorithm, data string) string
+func Crc32(data string, previous uint32) uint32
+func RandomBytes(count int) string
+
+// AesBlock takes a key of 16, 24 or 32 bytes and one block of 16. AesGcm takes a nonce of 12 bytes, and gives
+// the sealed or opened data, or nothing when the data does not open.
+func AesBlock(key, block string, decrypt bool) string
+func AesGcm(key, nonce, data, additional string, seal bool) []string

@@ -72,10 +72,9 @@ TEST(Packages, Json) {
           print(json.Unmarshal([]byte("{\"a\" 1}"), &v), json.Unmarshal([]byte("[1"), &v), json.Unmarshal([]byte("{}"), v))
           var p struct{ A int }; print(json.Unmarshal([]byte("{}"), &p)))",
        R"([1 -25 é😀  <nil> true] map[] "é😀\n" <nil>||<nil> 42 <nil> 0.5|)"
-       R"(json: cannot unmarshal float64 into Go value of type int <nil> x false|)"
+       R"(json: cannot unmarshal number 4.5 into Go value of type int <nil> x false|)"
        R"(invalid character '1' after object key unexpected end of JSON input )"
-       R"(json: Unmarshal(non-pointer or nil map[string]interface {})|)"
-       R"(json: cannot unmarshal into the struct type struct { A int }: read into map[string]any)"},
+       R"(json: Unmarshal(non-pointer map[string]interface {})|<nil>)"},
       {R"(d := json.NewDecoder(strings.NewReader(`{"k": 1} [2]`)); var a, b, c any
           var out bytes.Buffer; json.NewEncoder(&out).Encode([]string{"x"})
           print(d.Decode(&a), a, d.Decode(&b), b, d.Decode(&c), out.String()))",

@@ -23,8 +23,16 @@ class RecordingHost final : public Host {
 // The body is line 2, and the declarations come after it.
 inline std::string ScriptWith(std::string_view body, std::string_view declarations = {}) {
   return fmt::format(
-      R"(package scripts; import ("bytes"; "context"; "encoding/json"; "errors"; "fmt"; "io"; "log"; "math"; "math/rand"; "net"; "net/http"; )"
-      R"("net/url"; "sort"; "strconv"; "strings"; "sync"; "sync/atomic"; "time"; "ostrel_sdk/proxy/models"); )"
+      R"(package scripts; import ("bufio"; "bytes"; "compress/flate"; "compress/gzip"; "container/heap"; "container/list"; )"
+      R"("container/ring"; "context"; "crypto/aes"; )"
+      R"("crypto/cipher"; "crypto/hmac"; "crypto/md5"; crand "crypto/rand"; "crypto/sha1"; "crypto/sha256"; )"
+      R"("crypto/sha512"; "encoding/base64"; "encoding/csv"; "encoding/hex"; "encoding/json"; "encoding/xml"; "errors"; "fmt"; )"
+      R"("hash"; )"
+      R"("hash/crc32"; "hash/fnv"; )"
+      R"("io"; "log"; "math"; "math/rand"; "net"; "net/http"; "net/url"; "os"; "path"; "path/filepath"; "regexp"; )"
+      R"("sort"; "strconv"; "strings"; )"
+      R"("sync"; )"
+      R"("sync/atomic"; "time"; "unicode"; "unicode/utf8"; "ostrel_sdk/proxy/models"); )"
       R"(type Nodes = []*models.ProxyServerNode; func GetProxyServerNodes(nodes Nodes, count int64, )"
       "stop chan struct{{}}) Nodes {{\n{}\nreturn nodes }}\n{}",
       body, declarations);

@@ -72,9 +72,17 @@ TEST(Script, FaultsInTheTextNameTheirPlace) {
 }
 
 TEST(Script, HasNoAccessToFilesEnvironmentOrProcesses) {
-  for (const char* path : {"os", "os/exec", "path/filepath", "syscall", "unsafe", "internal/native"}) {
+  for (const char* path : {"os/exec", "os/signal", "syscall", "unsafe", "internal/native"}) {
     EXPECT_EQ(RunScript(fmt::format("package scripts\nimport \"{}\"", path)),
               fmt::format("!2:8: package \"{}\" is not available to scripts", path));
+  }
+  // os has its errors and constants only, and paths are text.
+  for (const char* use :
+       {"os.ReadFile(\"x\")", "os.Getenv(\"HOME\")", "os.Exit(1)", "filepath.Walk(\"/\", nil)"}) {
+    EXPECT_EQ(
+        RunScript(fmt::format("package scripts\nimport (\"os\"; \"path/filepath\")\nfunc f() {{ {} }}", use)),
+        fmt::format("!3:{}: undefined: {}", 12 + std::string_view(use).find('.') + 1,
+                    std::string_view(use).substr(0, std::string_view(use).find('('))));
   }
   EXPECT_EQ(RunScript(ScriptWith("", "func Now() int64")), "!4:6: missing function body");
 }

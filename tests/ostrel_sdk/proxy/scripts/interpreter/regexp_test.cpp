@@ -1,0 +1,33 @@
+#include "tests/ostrel_sdk/proxy/scripts/interpreter/run_script.h"
+
+namespace ostrel::scripts {
+namespace {
+
+TEST(Regexp, MatchesFindsReplacesAndSplits) {
+  ExpectOutputs({
+      {R"(re := regexp.MustCompile(`(?P<host>[a-z]+)\.(\w+)`)
+          fmt.Printf("%q %q %v %d %v", re.FindStringSubmatch("to node1.example.org now"), re.SubexpNames(), re.NumSubexp(),
+            re.SubexpIndex("host"), re.FindStringSubmatchIndex("x a.b"))
+          fmt.Printf("%q %q %q %v %v", re.ReplaceAllString("a.b c.d", "${host}-$2$$"), re.ReplaceAllString("a.b", "$1x$9"),
+            re.FindAllString("a.b c.d e.f", 2), re.FindAllStringIndex("a.b c.d", -1), re.FindString("none") == ""))",
+       R"(["example.org" "example" "org"] ["" "host" ""] 2 1 [2 5 2 3 4 5]|"a-b$ c-d$" "" ["a.b" "c.d"] [[0 3] [4 7]] true)"},
+      {R"(fmt.Printf("%q %q %q %q %q", regexp.MustCompile("a*").Split("abaabaccadaaae", 5), regexp.MustCompile(`\s*,\s*`).Split("a , b,c", -1),
+            regexp.MustCompile("a*").ReplaceAllString("baaac", "x"), regexp.MustCompile("").FindAllString("aé", -1),
+            regexp.MustCompile(`(a)|b`).FindAllStringSubmatch("ab", -1)))",
+       R"(["" "b" "b" "c" "cadaaae"] ["a" "b" "c"] "xbxcx" ["" "" ""] [["a" "a"] ["b" ""]])"},
+      {R"(ok, err := regexp.MatchString(`^\d{3}-\d+$`, "123-4"); _, bad := regexp.Compile(`a(b`); _, bad2 := regexp.Compile(`x**`)
+          longest := regexp.MustCompile(`a(|b)`); longest.Longest()
+          println(ok, err, bad, bad2, regexp.QuoteMeta("1+1=2?"), longest.FindString("ab"), regexp.MustCompile(`a(|b)`).FindString("ab"))
+          _, perlOnly := regexp.CompilePOSIX(`\d`); println(regexp.MustCompilePOSIX(`a|ab`).FindString("ab"), perlOnly)
+          println(regexp.MustCompile(`(?i)^CAFÉ\b`).MatchString("café!"), regexp.MustCompile(`(?i)^CAFÉ!$`).MatchString("café!"),
+            regexp.MustCompile(`^b`).FindAllString("bb", -1))
+          func() { defer func() { println(recover()) }(); regexp.MustCompile("[z-a]") }())",
+       "true <nil> error parsing regexp: missing closing ): `a(b` "
+       "error parsing regexp: invalid nested repetition operator: `**` 1\\+1=2\\? ab a|ab error parsing "
+       "regexp: invalid escape sequence: `\\d`|false true [b]|"
+       "regexp: Compile(`[z-a]`): error parsing regexp: invalid character class range: `z-a`"},
+  });
+}
+
+}  // namespace
+}  // namespace ostrel::scripts
