@@ -10,6 +10,7 @@
 #include "client/tarvikvpn/widget/card_swiper/card_swiper_state.h"
 #include "client/tarvikvpn/widget/gradient_bound_painter.h"
 #include "client/tarvikvpn/widget/gradient_pill.h"
+#include "client/tarvikvpn/widget/net_picture.h"
 
 namespace tarvikvpn {
 namespace {
@@ -22,6 +23,7 @@ void prepareToolkit() {
   qmlRegisterType<GradientBoundPainter>("TarvikVPN", 1, 0, "GradientBoundPainter");
   qmlRegisterType<GradientPill>("TarvikVPN", 1, 0, "GradientPill");
   qmlRegisterType<CardSwiperState>("TarvikVPN", 1, 0, "CardSwiperState");
+  qmlRegisterType<NetPicture>("TarvikVPN", 1, 0, "NetPicture");
 }
 
 }  // namespace

@@ -21,19 +21,23 @@ DialogFrame {
         textColor: Theme.blue
     }
 
-    width: 300
     padding: 0
     background: null
 
     contentItem: ColumnLayout {
         spacing: 0
 
-        Picture { implicitWidth: 300; implicitHeight: 140; path: "assets/images/upgrade_top.svg" }
+        // As wide as the dialog, in the picture's own proportions.
+        Picture {
+            Layout.fillWidth: true
+            implicitHeight: Math.round(width * 140 / 300)
+            path: "assets/images/upgrade_top.svg"
+        }
 
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            implicitHeight: panel.implicitHeight + 32
+            implicitHeight: panel.implicitHeight + 20
             radius: 12
 
             // Squares the upper corners, which join the picture.
@@ -41,12 +45,10 @@ DialogFrame {
 
             ColumnLayout {
                 id: panel
-                anchors { fill: parent; margins: 15; topMargin: 12; bottomMargin: 20 }
-                spacing: 10
+                anchors { fill: parent; bottomMargin: 20 }
+                spacing: 0
 
                 ScrollingText {
-                    Layout.bottomMargin: 8
-
                     label {
                         text: root.info
                         size: 12
@@ -54,6 +56,8 @@ DialogFrame {
                         color: Theme.body
                         leftPadding: 15
                         rightPadding: 15
+                        topPadding: 24
+                        bottomPadding: 24
                     }
                 }
 
@@ -61,6 +65,7 @@ DialogFrame {
 
                 Link {
                     objectName: "website"
+                    Layout.topMargin: 10
                     visible: root.websiteUrl !== ""
                     text: S.upgrade_web
                     onClicked: root.dialog.open(root.websiteUrl)
@@ -73,6 +78,7 @@ DialogFrame {
                         required property int index
 
                         objectName: "download" + (index + 1)
+                        Layout.topMargin: 10
                         text: S.fill(S.download_url, index + 1)
                         onClicked: root.dialog.open(root.directUrls[index])
                     }

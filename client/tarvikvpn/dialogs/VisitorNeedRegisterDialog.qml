@@ -15,8 +15,8 @@ BottomSheet {
         radius: 12
         size: 16
         weight: Font.Medium
-        fill: outlined ? "white" : Theme.blue
-        textColor: outlined ? "black" : "white"
+        fill: outlined ? Theme.white : Theme.blue
+        textColor: outlined ? Theme.black : Theme.white
         surface.border { width: outlined ? 1 : 0; color: Theme.line }
     }
 
@@ -49,7 +49,7 @@ BottomSheet {
             Layout.bottomMargin: 22
             text: S.register_reminder_detail
             size: 16
-            color: "#747277"
+            color: Theme.subdued
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }

@@ -44,7 +44,7 @@ TabBar {
                 control: button
                 radius: 16
                 ringOffset: 0
-                color: button.checked ? "#F2F3FF" : Theme.chip
+                color: button.checked ? Theme.paleLilac : Theme.chip
 
                 Behavior on color { ColorAnimation { duration: 250 } }
             }
@@ -53,7 +53,7 @@ TabBar {
                 text: button.text
                 horizontalAlignment: Text.AlignHCenter
                 weight: button.checked ? Font.DemiBold : Font.Normal
-                color: button.checked ? "#0052D9" : "#E6000000"
+                color: button.checked ? Theme.deepBlue : "#E6000000"
 
                 Behavior on color { ColorAnimation { duration: 250 } }
             }

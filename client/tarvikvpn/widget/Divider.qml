@@ -2,7 +2,6 @@
 import QtQuick
 
 Rectangle {
-    implicitHeight: 1
+    implicitHeight: 0.5
     color: Theme.line
-    opacity: 0.6
 }

@@ -95,7 +95,7 @@ ScreenPage {
                         // the cards behind reach); it never gets smaller than its half.
                         readonly property real room: area.height - column.y - control.height - column.spacing - 24
 
-                        visible: count > 0
+                        visible: root.screen.showsCards
                         width: Math.round(height * 260 / 366)
                         height: visible ? Math.round(Math.max(183, Math.min(366, room))) : 0
                         count: root.screen.cards.length
@@ -120,11 +120,13 @@ ScreenPage {
                             fill: "white"
                             onClicked: root.screen.openCard(index)
 
-                            Shadow { radius: 10; blur: 3; offset: 2; strength: 0.1 }
+                            // Beneath the card's own face.
+                            Shadow { z: -2; radius: 10; blur: 3; offset: 2; strength: 0.3 }
 
                             contentItem: NetImage {
                                 objectName: "picture"
                                 url: adCard.ad.imageUrl ?? ""
+                                radius: 10
                                 onLoaded: root.screen.reportCard(adCard.index, "ad_req_success")
                                 onFailed: reason => root.screen.reportCard(adCard.index, "ad_error", reason)
                             }

@@ -241,6 +241,8 @@ QVariantList HomeScreen::cards() const {
   return cards;
 }
 
+bool HomeScreen::showsCards() const { return bannerOf(blocs().app.state()) != nullptr; }
+
 bool HomeScreen::cardsAutoTurn() const {
   const api::AdsBanner* banner = bannerOf(blocs().app.state());
   return banner && banner->config.autoPlay && banner->data.size() >= 2 && cardsSpeed() >= 1;

@@ -21,6 +21,8 @@ class HomeScreen : public Screen {
   Q_PROPERTY(QVariantMap location READ location NOTIFY changed)
   // The service's own ad cards, [{adId, imageUrl}], and how they turn; empty without a banner.
   Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+  // A banner without items still holds its place, as an empty stack.
+  Q_PROPERTY(bool showsCards READ showsCards NOTIFY changed)
   Q_PROPERTY(bool cardsAutoTurn READ cardsAutoTurn NOTIFY changed)
   Q_PROPERTY(int cardsSpeed READ cardsSpeed NOTIFY changed)
   Q_PROPERTY(bool showsInvite READ showsInvite NOTIFY changed)
@@ -41,6 +43,7 @@ class HomeScreen : public Screen {
   ConnectionView connection() const;
   QVariantMap location() const;
   QVariantList cards() const;
+  bool showsCards() const;
   // Two cards or more turn by themselves when the service asks, at most once a second.
   bool cardsAutoTurn() const;
   int cardsSpeed() const;

@@ -79,19 +79,19 @@ AccountPage {
         implicitWidth: 108
         implicitHeight: 32
         radius: 16
-        color: "#E1E1E1"
+        color: Theme.divider
 
         Row {
             anchors.centerIn: parent
             spacing: 4
 
-            Icon { codePoint: 59134; size: 20; color: "#747277"; anchors.verticalCenter: parent.verticalCenter }
+            Icon { codePoint: 59134; size: 20; color: Theme.subdued; anchors.verticalCenter: parent.verticalCenter }
             AppText {
                 objectName: "banTime"
                 text: root.screen.banTimeLeft
                 size: 16
                 weight: Font.Medium
-                color: "#747277"
+                color: Theme.subdued
             }
         }
     }

@@ -10,6 +10,8 @@ RowLayout {
     required property var location
     property alias flagSize: flag.size
     property alias nameColor: name.color
+    // Inside a country's section the subtitle may take more lines; elsewhere it keeps to one.
+    property bool wrapsSubtitle: false
 
     signal favoriteToggled
 
@@ -36,9 +38,10 @@ RowLayout {
             Layout.fillWidth: true
             visible: text !== ""
             text: root.location.subTitle
-            size: 11
+            size: 10
             color: Theme.muted
-            elide: Text.ElideRight
+            wrapMode: root.wrapsSubtitle ? Text.Wrap : Text.NoWrap
+            elide: root.wrapsSubtitle ? Text.ElideNone : Text.ElideRight
         }
     }
 

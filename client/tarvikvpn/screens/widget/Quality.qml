@@ -18,5 +18,5 @@ RowLayout {
     }
 
     AppText { visible: text !== ""; text: root.location.debugLoad; size: 12; color: "black" }
-    Picture { implicitWidth: 16; implicitHeight: 16; path: root.location.loadIcon }
+    Picture { implicitWidth: 16; implicitHeight: 16; visible: path !== ""; path: root.location.loadIcon }
 }

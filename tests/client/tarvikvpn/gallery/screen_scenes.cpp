@@ -1,5 +1,7 @@
 // The screens of the main road, and those that end it.
 #include "client/tarvikvpn/widget/card_swiper/card_swiper_state.h"
+#include "client/tarvikvpn/widget/net_picture.h"
+#include "tests/client/support/scripted_server.h"
 #include "tests/client/tarvikvpn/gallery/gallery.h"
 
 namespace tarvikvpn::testing {
@@ -12,13 +14,24 @@ void showHome(Stage& stage, const VpnState& vpn) {
   stage.open({"/home"});
 }
 
-// The home screen with three ad cards, which have no pictures.
+// The home screen with three ad cards; the front one has a picture, wider than the card, from the web.
 void showCards(Stage& stage) {
+  // Never destroyed: by the time that statics go, Qt's own are gone.
+  static auto* pictures = new ScriptedServer;
+  pictures->answers["/one.svg"] = {
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400">)"
+      R"(<rect width="400" height="400" fill="#4BC8F2"/><circle cx="200" cy="200" r="150" fill="#366EF4"/></svg>)",
+      200, "image/svg+xml"};
   force(stage.blocs.app, [](MyAppState& app) {
-    app.adConfig =
-        api::AdConfig{.ads = api::AdsConfig{.banner = api::AdsBanner{.data = {{"one"}, {"two"}, {"three"}}}}};
+    app.adConfig = api::AdConfig{
+        .ads = api::AdsConfig{
+            .banner = api::AdsBanner{.data = {{"one", pictures->url() + "/one.svg"}, {"two"}, {"three"}}}}};
   });
   showHome(stage, {});
+  eventually([&] {
+    return stage.ui.property("cards/card_one/netPicture", "status").value<NetPicture::Status>() ==
+           NetPicture::Status::Ready;
+  });
 }
 
 void showLocations(Stage& stage) {

@@ -16,7 +16,7 @@ class AdCardsTest : public ScreenTest {
  protected:
   void SetUp() override {
     service.answers["/c1.svg"] = {kPicture, 200, "image/svg+xml"};
-    service.answers["/c2.svg"] = {kPicture, 200, "image/svg+xml"};
+    service.answers["/c2.svg"] = {"gone", 404, "text/plain"};
     auto reply = sampleReply();
     reply.appConfig.adStatEventApiUrl = service.url() + kAdStats;
     reply.adConfig = api::AdConfig{
@@ -31,15 +31,17 @@ class AdCardsTest : public ScreenTest {
     finishRefresh();
   }
 
-  // Each report of `event`, by the card it was about.
-  QStringList reports(const QString& event) {
+  // Each report of `event`, by the card it was about, and with its message when asked.
+  QStringList reports(const QString& event, bool withMessage = false) {
     QStringList cards;
     for (const SeenRequest& request : service.requests) {
       if (request.path != kAdStats) continue;
       const json::object report =
           parseJson(Crytpo::decrypt(request.body, *settings.statKey).value())->as_object();
       if (toQString(report.at("event").as_string()) != event) continue;
-      cards << toQString(report.at("ad_placement_code").as_string());
+      QString card = toQString(report.at("ad_placement_code").as_string());
+      if (withMessage) card += ": " + toQString(report.at("event_msg").as_string());
+      cards << card;
     }
     return cards;
   }
@@ -48,11 +50,15 @@ class AdCardsTest : public ScreenTest {
 
 TEST_F(AdCardsTest, CardsSwipeTurnByThemselvesAndReportEachLoadOnce) {
   ui->waitFor("card_c1");
-  eventually([&] { return reports("ad_req_success").size() >= 2; });
-  QStringList loads = reports("ad_req_success");
-  loads.sort();
-  EXPECT_EQ(loads, (QStringList{"c1", "c2"}));
-  EXPECT_EQ(reports("ad_error"), QStringList{"c3"});
+  eventually([&] { return reports("ad_req_success").size() == 1 && reports("ad_error").size() == 2; });
+  const QStringList loads = reports("ad_req_success");
+  EXPECT_EQ(loads, QStringList{"c1"});
+  // A failure carries the fetch's own words.
+  QStringList errors = reports("ad_error", true);
+  errors.sort();
+  EXPECT_TRUE(errors[0].startsWith("c2: ") && errors[0].contains("/c2.svg - server replied"))
+      << errors[0].toStdString();
+  EXPECT_EQ(errors[1], "c3: no picture");
 
   // Dragging draws the cards anew, frame by frame; that loads nothing. The drag holds the turning back, which
   // then starts its interval again.
@@ -109,8 +115,10 @@ TEST_F(CardStackTest, TheFrontStaysAmongFewerCardsAndNothingTurnsBelowASecond) {
 
   ui.drag("cards", {-140, 0});
   eventually([&] { return front() == 1; });
+  // A banner without items keeps its place as an empty stack.
   showCards(0, true, 1);
-  eventually([&] { return !ui.shows("cards"); });
+  eventually([&] { return !ui.shows("cards/card_k0"); });
+  EXPECT_TRUE(ui.shows("cards"));
   showCards(3, false, 1);
   ui.waitFor("cards/card_k2");
   EXPECT_EQ(front(), 0);

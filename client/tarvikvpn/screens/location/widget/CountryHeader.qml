@@ -20,8 +20,8 @@ Column {
         objectName: "country_" + root.row.name
         width: root.width
         height: 62
-        leftPadding: mirrored ? 56 : 14
-        rightPadding: mirrored ? 14 : 56
+        leftPadding: mirrored ? 56 : 8
+        rightPadding: mirrored ? 8 : 56
         radius: 0
         surface.ringOffset: -2
         text: root.row.name
@@ -33,16 +33,23 @@ Column {
 
             Icon {
                 name: Theme.forwardGlyph
-                size: 18
+                size: 24
                 color: "#8A000000"
                 rotation: root.openness * (S.isRTL ? -90 : 90)
             }
 
-            CountryFlag { Layout.leftMargin: 8; path: root.row.flag }
+            // The flag in a box 35 wide, after the icon's own margin of 8.
+            Item {
+                Layout.leftMargin: 8
+                implicitWidth: 35
+                implicitHeight: flag.height
+
+                CountryFlag { id: flag; anchors.centerIn: parent; path: root.row.flag }
+            }
 
             AppText {
                 Layout.fillWidth: true
-                Layout.leftMargin: 12
+                Layout.leftMargin: 5
                 Layout.rightMargin: 14
                 text: root.row.name
                 size: 16
@@ -71,6 +78,7 @@ Column {
                 row: root.row.groups[index] ?? root.row.groups[0]
                 inset: 50
                 flagSize: 20
+                wrapsSubtitle: true
             }
         }
     }

@@ -24,7 +24,7 @@ LocationList {
             anchors { fill: parent; leftMargin: 24; rightMargin: 24 }
             text: root.screen.floatingTitle
             size: 13
-            color: Theme.secondary
+            color: Theme.muted
             elide: Text.ElideRight
         }
     }

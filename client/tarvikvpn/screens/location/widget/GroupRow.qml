@@ -10,6 +10,7 @@ AppButton {
     required property LocationList list
     property int inset: 34
     property alias flagSize: summary.flagSize
+    property alias wrapsSubtitle: summary.wrapsSubtitle
 
     objectName: "group_" + row.id
     width: list.width

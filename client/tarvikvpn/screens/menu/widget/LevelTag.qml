@@ -6,7 +6,7 @@ Rectangle {
     width: Math.max(50, content.width + 16)
     height: 22
     radius: 4
-    color: "#FAFAFD"
+    color: Theme.canvas
 
     Row {
         id: content

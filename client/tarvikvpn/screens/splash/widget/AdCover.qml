@@ -12,7 +12,6 @@ Item {
         Loading { Layout.alignment: Qt.AlignHCenter }
 
         Picture {
-            Layout.topMargin: 28
             implicitWidth: 176
             implicitHeight: 24
             path: "assets/images/app_title.svg"
@@ -23,7 +22,6 @@ Item {
 
         AppText {
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 10
             text: `   ${S.loading}...`
             color: Theme.blue
         }

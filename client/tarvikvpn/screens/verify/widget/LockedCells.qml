@@ -21,9 +21,9 @@ Item {
                 radius: 5
                 color: "transparent"
                 border.width: 1
-                border.color: "#E1E1E1"
+                border.color: Theme.divider
 
-                Icon { anchors.centerIn: parent; codePoint: 59134; size: 24; color: "#E1E1E1" }
+                Icon { anchors.centerIn: parent; codePoint: 59134; size: 24; color: Theme.divider }
             }
         }
     }
