@@ -10,6 +10,8 @@ RowLayout {
     required property var location
     property alias flagSize: flag.size
     property alias nameColor: name.color
+    // From the flag to the name: 5 in the lists, wider on the home card.
+    property int nameGap: 5
     // Inside a country's section the subtitle may take more lines; elsewhere it keeps to one.
     property bool wrapsSubtitle: false
 
@@ -21,7 +23,7 @@ RowLayout {
 
     ColumnLayout {
         Layout.fillHeight: false
-        Layout.leftMargin: 12
+        Layout.leftMargin: root.nameGap
         Layout.rightMargin: 14
         spacing: S.isRTL ? -3 : 2
 

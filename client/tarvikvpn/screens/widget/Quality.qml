@@ -8,7 +8,7 @@ RowLayout {
 
     required property var location
 
-    spacing: 10
+    spacing: 0
 
     AppText {
         objectName: "latency"
@@ -17,6 +17,20 @@ RowLayout {
         color: ({ good: Theme.green, fair: "#FF8F1F", poor: "#FF3141" })[root.location.latencyGrade]
     }
 
-    AppText { visible: text !== ""; text: root.location.debugLoad; size: 12; color: "black" }
-    Picture { implicitWidth: 16; implicitHeight: 16; visible: path !== ""; path: root.location.loadIcon }
+    // The load word and icon sit together, 14 after the latency.
+    AppText {
+        id: debugLoad
+        Layout.leftMargin: 14
+        visible: text !== ""
+        text: root.location.debugLoad
+        size: 12
+        color: "black"
+    }
+    Picture {
+        Layout.leftMargin: debugLoad.visible ? 0 : 14
+        implicitWidth: 16
+        implicitHeight: 16
+        visible: path !== ""
+        path: root.location.loadIcon
+    }
 }

@@ -79,6 +79,7 @@ AppButton {
         LocationSummary {
             Layout.preferredHeight: 44
             location: root.location
+            nameGap: 12
             nameColor: Theme.ink
             onFavoriteToggled: root.favoriteToggled()
         }

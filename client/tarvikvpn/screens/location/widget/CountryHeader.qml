@@ -20,8 +20,8 @@ Column {
         objectName: "country_" + root.row.name
         width: root.width
         height: 62
-        leftPadding: mirrored ? 56 : 8
-        rightPadding: mirrored ? 8 : 56
+        leftPadding: mirrored ? 48 : 8
+        rightPadding: mirrored ? 8 : 48
         radius: 0
         surface.ringOffset: -2
         text: root.row.name
