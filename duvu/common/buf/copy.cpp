@@ -1,7 +1,16 @@
 #include "duvu/common/buf/copy.h"
 
+#include <memory>
+
+#include "duvu/common/async/task_group.h"
+
 namespace duvu::buf {
 namespace {
+
+// A batch at least this large is written while the next one is read, so that a writer that seals it beside
+// the loop, or a reader that opens the next one there, keeps the loop busy meanwhile. A smaller one is
+// written before the next read, as interactive traffic wants it.
+constexpr size_t kBytesWrittenBehind = 64 << 10;
 
 std::error_code WriteSide() {
   static const struct Category : std::error_category {
@@ -11,11 +20,53 @@ std::error_code WriteSide() {
   return {1, category};
 }
 
+// The one write that runs while the copy reads on. Its failure stops that read, and is the copy's result.
+class WriteBehind {
+ public:
+  explicit WriteBehind(CancelScope* copy) : copy_(copy), writing_(copy) {}
+
+  void Start(Task<Result<>> write) {
+    reading_ = std::make_unique<CancelScope>(copy_);
+    writing_.Spawn(std::move(write), [this](Result<> written) {
+      if (written) return;
+      failure_ = written.error();
+      reading_->Cancel(*failure_);
+    });
+  }
+
+  Task<Result<MultiBuffer>> Read(Reader& reader) {
+    Task<Result<MultiBuffer>> read = reader.ReadMultiBuffer();
+    if (!writing_.Empty()) read.In(*reading_);
+    return read;
+  }
+
+  bool Writing() const { return !writing_.Empty(); }
+  TaskGroup::UntilEmpty Written() { return TaskGroup::UntilEmpty(writing_); }
+  Result<> Outcome() const {
+    if (failure_) return failure_->Marked(WriteSide());
+    return {};
+  }
+
+ private:
+  CancelScope* copy_;
+  // For each read while a write runs, since a cancelled scope stays so.
+  std::unique_ptr<CancelScope> reading_;
+  std::optional<Error> failure_;
+  // Last, so that a copy dropped where it stands drops the write before the rest.
+  TaskGroup writing_;
+};
+
 }  // namespace
 
 Task<Result<>> Copy(Reader& reader, Writer& writer, CopyOptions options) {
+  // Only a copy that has moved a large batch has one, so that an idle connection's copies stay small.
+  std::unique_ptr<WriteBehind> behind;
   for (;;) {
-    auto data = co_await reader.ReadMultiBuffer();
+    auto data = co_await (behind ? behind->Read(reader) : reader.ReadMultiBuffer());
+    if (behind) {
+      while (behind->Writing()) co_await behind->Written();
+      CO_TRY(behind->Outcome());
+    }
     if (!data && data.error() == ErrEOF) co_return {};
     // A reader may fail with the write error of a copy of its own, which is not ours.
     if (!data) co_return IsWriteError(data.error()) ? *data.error().Unwrap() : data.error();
@@ -26,6 +77,11 @@ Task<Result<>> Copy(Reader& reader, Writer& writer, CopyOptions options) {
     if (options.CountSize) *options.CountSize += size;
     if (options.AddToStatCounter) options.AddToStatCounter->Add(size);
 
+    if (static_cast<size_t>(size) >= kBytesWrittenBehind) {
+      if (!behind) behind = std::make_unique<WriteBehind>(co_await CurrentScope{});
+      behind->Start(writer.WriteMultiBuffer(std::move(*data)));
+      continue;
+    }
     const Result<> written = co_await writer.WriteMultiBuffer(std::move(*data));
     if (!written) co_return written.error().Marked(WriteSide());
   }
