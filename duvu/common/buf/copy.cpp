@@ -56,33 +56,63 @@ class WriteBehind {
   TaskGroup writing_;
 };
 
+void Tell(const CopyOptions& options, int64_t size) {
+  if (options.UpdateActivity) options.UpdateActivity->Update();
+  if (options.CountSize) *options.CountSize += size;
+  if (options.AddToStatCounter) options.AddToStatCounter->Add(size);
+}
+
+// The rest of a copy from its first large batch on, in a frame of its own.
+Task<Result<>> CopyWritingBehind(Reader& reader, Writer& writer, CopyOptions options, MultiBuffer first) {
+  WriteBehind behind(co_await CurrentScope{});
+  behind.Start(writer.WriteMultiBuffer(std::move(first)));
+  for (;;) {
+    auto data = co_await behind.Read(reader);
+    while (behind.Writing()) co_await behind.Written();
+    CO_TRY(behind.Outcome());
+    if (!data && data.error() == ErrEOF) co_return {};
+    if (!data) co_return IsWriteError(data.error()) ? *data.error().Unwrap() : data.error();
+
+    const size_t size = data->Len();
+    if (size == 0) continue;
+    Tell(options, static_cast<int64_t>(size));
+    if (size >= kBytesWrittenBehind) {
+      behind.Start(writer.WriteMultiBuffer(std::move(*data)));
+      continue;
+    }
+    const Result<> written = co_await writer.WriteMultiBuffer(std::move(*data));
+    if (!written) co_return written.error().Marked(WriteSide());
+  }
+}
+
+// The write of a batch, or from a large one on the rest of the copy, which leaves an error in the batch's
+// place to tell so: the copy then keeps nothing more in its frame across the one await that serves both.
+// Inlined, it would give the compiler the tasks to lay out in the copy's frame, which idle connections keep.
+[[gnu::noinline]] Task<Result<>> WriteOrCopyOn(Reader& reader, Writer& writer, const CopyOptions& options,
+                                               Result<MultiBuffer>& data) {
+  if (data->Len() < kBytesWrittenBehind) return writer.WriteMultiBuffer(std::move(*data));
+  Task<Result<>> rest = CopyWritingBehind(reader, writer, options, std::move(*data));
+  static const Error went_behind("the copy writes behind");
+  data = went_behind;
+  return rest;
+}
+
 }  // namespace
 
 Task<Result<>> Copy(Reader& reader, Writer& writer, CopyOptions options) {
-  // Only a copy that has moved a large batch has one, so that an idle connection's copies stay small.
-  std::unique_ptr<WriteBehind> behind;
   for (;;) {
-    auto data = co_await (behind ? behind->Read(reader) : reader.ReadMultiBuffer());
-    if (behind) {
-      while (behind->Writing()) co_await behind->Written();
-      CO_TRY(behind->Outcome());
-    }
+    auto data = co_await reader.ReadMultiBuffer();
     if (!data && data.error() == ErrEOF) co_return {};
     // A reader may fail with the write error of a copy of its own, which is not ours.
     if (!data) co_return IsWriteError(data.error()) ? *data.error().Unwrap() : data.error();
 
-    const auto size = static_cast<int64_t>(data->Len());
+    const size_t size = data->Len();
     if (size == 0) continue;
-    if (options.UpdateActivity) options.UpdateActivity->Update();
-    if (options.CountSize) *options.CountSize += size;
-    if (options.AddToStatCounter) options.AddToStatCounter->Add(size);
-
-    if (static_cast<size_t>(size) >= kBytesWrittenBehind) {
-      if (!behind) behind = std::make_unique<WriteBehind>(co_await CurrentScope{});
-      behind->Start(writer.WriteMultiBuffer(std::move(*data)));
-      continue;
-    }
-    const Result<> written = co_await writer.WriteMultiBuffer(std::move(*data));
+    Tell(options, static_cast<int64_t>(size));
+    // Made apart from its await, so that the frame keeps no argument across it.
+    Task<Result<>> next = WriteOrCopyOn(reader, writer, options, data);
+    const Result<> written = co_await std::move(next);
+    if (!data) co_return written;
     if (!written) co_return written.error().Marked(WriteSide());
   }
 }
