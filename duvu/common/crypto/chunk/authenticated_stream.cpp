@@ -62,12 +62,11 @@ std::optional<std::span<const ByteView>> Pieces(const buf::MultiBuffer& data, si
   return std::span(storage).first(count);
 }
 
-// Both read what they seal or open where it lies in the buffers, rather than gather it first. Neither drops a
-// buffer, so that the compute thread may run them.
-Result<ByteSpan> OpenFrom(Authenticator& auth, ByteSpan out, const buf::MultiBuffer& sealed, size_t offset) {
+// Both read what they seal or open where it lies in the buffers, rather than gather it first.
+Result<ByteSpan> OpenFrom(Authenticator& auth, ByteSpan out, const buf::MultiBuffer& sealed) {
   std::array<ByteView, Aead::kMostPieces> storage;
-  if (const auto pieces = Pieces(sealed, offset, out.size(), storage)) return auth.OpenPieces(out, *pieces);
-  return auth.Open(out, Peek(sealed, offset, out));
+  if (const auto pieces = Pieces(sealed, 0, out.size(), storage)) return auth.OpenPieces(out, *pieces);
+  return auth.Open(out, Peek(sealed, 0, out));
 }
 
 Result<ByteSpan> SealFrom(Authenticator& auth, ByteSpan out, const buf::MultiBuffer& plaintext, size_t offset,
@@ -89,15 +88,9 @@ Result<ChunkHeader> DecodeHeader(const ChunkFormat& format, ByteView field) {
 
 bool FitsOneBuffer(ChunkHeader header) { return header.size - header.padding <= buf::kSize; }
 
-Result<> OpenChunk(const ChunkFormat& format, const buf::MultiBuffer& held, size_t offset, ChunkHeader header,
-                   buf::Buffer& out) {
-  const ByteSpan room = out.Room().first(header.size - header.padding);
-  out.Extend(TRY(OpenFrom(*format.auth, room, held, offset)).size());
-  return {};
-}
-
-Result<> SealChunk(const ChunkFormat& format, const buf::MultiBuffer& source, size_t offset, size_t size,
-                   buf::Buffer& chunk) {
+// Lays out a chunk of `size` bytes of payload: its size field, then the room for the sealed payload, which it
+// gives, then its padding. The payload's nonce comes after the size field's.
+Result<ByteSpan> LayOutChunk(const ChunkFormat& format, size_t size, buf::Buffer& chunk) {
   const size_t sealed_size = size + format.auth->Overhead();
   const size_t padding = format.padding ? format.padding->NextPaddingLen() : 0;
   const size_t total = format.size_parser->SizeBytes() + sealed_size + padding;
@@ -105,8 +98,14 @@ Result<> SealChunk(const ChunkFormat& format, const buf::MultiBuffer& source, si
 
   format.size_parser->Encode(static_cast<uint16_t>(sealed_size + padding),
                              chunk.Extend(format.size_parser->SizeBytes()));
-  TRY(SealFrom(*format.auth, chunk.Extend(sealed_size), source, offset, size));
+  const ByteSpan sealed = chunk.Extend(sealed_size);
   FillRandom(chunk.Extend(padding));
+  return sealed;
+}
+
+Result<> SealChunk(const ChunkFormat& format, const buf::MultiBuffer& source, size_t offset, size_t size,
+                   buf::Buffer& chunk) {
+  TRY(SealFrom(*format.auth, TRY(LayOutChunk(format, size, chunk)), source, offset, size));
   return {};
 }
 
@@ -119,7 +118,8 @@ bool KeyApart(const ChunkFormat& format, std::unique_ptr<Aead>& own, std::shared
   return true;
 }
 
-// Seal or open a payload with a nonce drawn before, where it lies, as the two functions above do.
+// Seal or open a payload with a nonce drawn before, where it lies, as the two functions above do. Neither
+// drops a buffer, so that the compute thread may run them.
 void SealApart(Aead& aead, const Nonce& nonce, ByteSpan out, const buf::MultiBuffer& plaintext, size_t offset,
                size_t size) {
   std::array<ByteView, Aead::kMostPieces> storage;
@@ -198,8 +198,21 @@ class Batch {
     return taken;
   }
 
-  // The failure that ends the batch early, once it has finished.
-  const std::optional<Error>& Failure() const { return failure_; }
+  // On the loop, for the chunks before the thread's, once it has started. A failure among them ends the
+  // batch there.
+  void DoOwn(Aead& aead, size_t first) {
+    for (size_t index = 0; index < first; ++index) {
+      if (Result<> done = Do(aead, index); !done) {
+        limit_ = index;
+        own_failure_ = done.error();
+        Abandon();
+        return;
+      }
+    }
+  }
+
+  // Once it has finished. The loop's failure comes before the thread's, whose chunks lie behind.
+  std::optional<Error> End() const { return own_failure_ ? own_failure_ : failure_; }
 
  protected:
   // Each chunk's payload lies at `payloads_[i]` in the input, and goes into `chunks_[i]`. The loop calls
@@ -210,18 +223,6 @@ class Batch {
     for (size_t index = first; index < Count() && wanted_; done_.store(++index, std::memory_order_release)) {
       if (Result<> done = Do(*lent_, index); !done) {
         failure_ = done.error();
-        return;
-      }
-    }
-  }
-
-  // On the loop, for the chunks before the thread's. A failure among them ends the batch there.
-  void DoOwn(Aead& aead, size_t first) {
-    for (size_t index = 0; index < first; ++index) {
-      if (Result<> done = Do(aead, index); !done) {
-        limit_ = index;
-        own_failure_ = done.error();
-        Abandon();
         return;
       }
     }
@@ -243,10 +244,6 @@ class Batch {
   size_t limit_ = 0;
   std::optional<Error> own_failure_;
   bool finished_ = false;
-
- public:
-  // The loop's failure comes before the thread's, whose chunks lie behind.
-  std::optional<Error> End() const { return own_failure_ ? own_failure_ : failure_; }
 };
 
 }  // namespace
@@ -261,7 +258,6 @@ struct AuthenticationReader::Opening final : Batch {
   }
 
   void Hold(buf::MultiBuffer sealed) { input_ = std::move(sealed); }
-  void OpenOwn(Aead& aead, size_t first) { DoOwn(aead, first); }
 
   Result<> Do(Aead& aead, size_t index) override {
     const Payload& payload = payloads_[index];
@@ -276,23 +272,11 @@ struct AuthenticationWriter::Sealing final : Batch {
   Sealing(std::shared_ptr<Aead> lent, buf::MultiBuffer data, size_t room, size_t start_of_payload)
       : Batch(std::move(lent), std::move(data), room), start_of_payload(start_of_payload) {}
 
-  // Lays out the chunk with its padding and size field, and leaves the room for its sealed payload.
   Result<> Add(const ChunkFormat& format, size_t offset, size_t size) {
-    const size_t sealed_size = size + format.auth->Overhead();
-    const size_t padding = format.padding ? format.padding->NextPaddingLen() : 0;
-    const size_t total = format.size_parser->SizeBytes() + sealed_size + padding;
-    if (total > buf::kSize) return Fail("size too large: ", total);
-
-    buf::Buffer& chunk = chunks_.emplace_back();
-    format.size_parser->Encode(static_cast<uint16_t>(sealed_size + padding),
-                               chunk.Extend(format.size_parser->SizeBytes()));
-    chunk.Extend(sealed_size);
+    TRY(LayOutChunk(format, size, chunks_.emplace_back()));
     payloads_.push_back({offset, size, TRY(format.auth->DrawNonce())});
-    FillRandom(chunk.Extend(padding));
     return {};
   }
-
-  void SealOwn(Aead& aead, size_t first) { DoOwn(aead, first); }
 
   Result<> Do(Aead& aead, size_t index) override {
     const Payload& payload = payloads_[index];
@@ -380,7 +364,7 @@ void AuthenticationReader::StartOpening() {
   const size_t first = batch->Count() / kLoopShare;
   opening_ = batch;
   Batch::Start(batch, first);
-  batch->OpenOwn(*own_aead_, first);
+  batch->DoOwn(*own_aead_, first);
 }
 
 // A failure among the payloads ends the stream after the chunks before it.
@@ -404,12 +388,13 @@ Result<> AuthenticationReader::TakeBody(buf::MultiBuffer& out) {
 
   if (FitsOneBuffer(header)) {
     buf::Buffer buffer;
-    TRY(OpenChunk(format_, held, 0, header, buffer));
+    const ByteSpan room = buffer.Room().first(sealed_size);
+    buffer.Extend(TRY(OpenFrom(*format_.auth, room, held)).size());
     out.Append(std::move(buffer));
   } else {
     const bytespool::Block block(sealed_size);
     const ByteSpan room = block.Span().first(sealed_size);
-    const ByteView plaintext = TRY(OpenFrom(*format_.auth, room, held, 0));
+    const ByteView plaintext = TRY(OpenFrom(*format_.auth, room, held));
     if (format_.transfer_type == protocol::TransferType::Stream) {
       out.MergeBytes(plaintext);
     } else if (plaintext.size() <= buf::kSize) {
@@ -450,7 +435,7 @@ Task<Result<>> AuthenticationWriter::WriteSealedApart(buf::MultiBuffer data) {
   sealing_ = batch;
   Batch::Start(batch, first);
   Defer abandon([&batch] { batch->Abandon(); });
-  batch->SealOwn(*own_aead_, first);
+  batch->DoOwn(*own_aead_, first);
   while (const size_t ready = CO_TRY(co_await batch->Ready(kChunksPerStep)))
     CO_TRY(co_await inner_.WriteMultiBuffer(batch->Take(ready)));
   sealing_ = nullptr;
