@@ -7,9 +7,10 @@
 namespace duvu::buf {
 namespace {
 
-// A batch at least this large is written while the next one is read, so that a writer that seals it beside
-// the loop, or a reader that opens the next one there, keeps the loop busy meanwhile. A smaller one is
-// written before the next read, as interactive traffic wants it.
+// A batch at least this large is written while the next one is read, where the writer seals it beside the
+// loop or the reader opens the next one there, so that the loop is busy meanwhile. A smaller one is written
+// before the next read, as interactive traffic wants it, and so is any batch between sockets: there the
+// overlap gains nothing, and reads made while a write waits come smaller.
 constexpr size_t kBytesWrittenBehind = 64 << 10;
 
 std::error_code WriteSide() {
@@ -90,7 +91,8 @@ Task<Result<>> CopyWritingBehind(Reader& reader, Writer& writer, CopyOptions opt
 // Inlined, it would give the compiler the tasks to lay out in the copy's frame, which idle connections keep.
 [[gnu::noinline]] Task<Result<>> WriteOrCopyOn(Reader& reader, Writer& writer, const CopyOptions& options,
                                                Result<MultiBuffer>& data) {
-  if (data->Len() < kBytesWrittenBehind) return writer.WriteMultiBuffer(std::move(*data));
+  if (data->Len() < kBytesWrittenBehind || !(reader.WorksBesideLoop() || writer.WorksBesideLoop()))
+    return writer.WriteMultiBuffer(std::move(*data));
   Task<Result<>> rest = CopyWritingBehind(reader, writer, options, std::move(*data));
   static const Error went_behind("the copy writes behind");
   data = went_behind;

@@ -34,6 +34,7 @@ class AuthenticationReader final : public buf::Reader {
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override;
   bool IsTimeoutReader() const override { return inner_.IsTimeoutReader(); }
   void Interrupt() override { inner_.Interrupt(); }
+  bool WorksBesideLoop() const override { return format_.auth->CanBeApart(); }
 
   // What a size field says, with the padding drawn for its chunk.
   struct ChunkHeader {
@@ -71,6 +72,7 @@ class AuthenticationWriter final : public buf::Writer {
   // A small batch leaves in one write, a large one in a few, as its chunks are sealed. No data at all writes
   // the end marker.
   Task<Result<>> WriteMultiBuffer(buf::MultiBuffer data) override;
+  bool WorksBesideLoop() const override { return format_.auth->CanBeApart(); }
 
  private:
   struct Sealing;

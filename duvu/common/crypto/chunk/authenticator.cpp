@@ -57,9 +57,7 @@ Result<ByteSpan> AEADAuthenticator::OpenPieces(ByteSpan out, std::span<const Byt
   return aead_->OpenTo(out, nonce, sealed, NextAdditionalData());
 }
 
-std::unique_ptr<Aead> AEADAuthenticator::CloneAead() const {
-  return additional_data_ ? nullptr : aead_->Clone();
-}
+std::unique_ptr<Aead> AEADAuthenticator::CloneAead() const { return CanBeApart() ? aead_->Clone() : nullptr; }
 
 Result<Nonce> AEADAuthenticator::DrawNonce() {
   const ByteView next = TRY(NextNonce());

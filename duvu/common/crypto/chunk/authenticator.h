@@ -29,8 +29,9 @@ class Authenticator {
   virtual ~Authenticator() = default;
 
   // For sealing or opening messages apart from the others, as on another thread: a cipher keyed as this
-  // one's, and the nonce of the next message, which is used up. None from an authenticator that needs more
-  // for a message than a nonce; one that gives a cipher gives nonces.
+  // one's, and the nonce of the next message, which is used up. Only an authenticator that needs no more for
+  // a message than a nonce can be apart; it gives both.
+  virtual bool CanBeApart() const { return false; }
   virtual std::unique_ptr<Aead> CloneAead() const { return nullptr; }
   virtual Result<Nonce> DrawNonce() { return Fail("this authenticator seals its messages itself"); }
 
@@ -57,6 +58,7 @@ class AEADAuthenticator final : public Authenticator {
   Result<ByteSpan> Open(ByteSpan out, ByteView sealed) override;
   Result<ByteSpan> SealPieces(ByteSpan out, std::span<const ByteView> plaintext) override;
   Result<ByteSpan> OpenPieces(ByteSpan out, std::span<const ByteView> sealed) override;
+  bool CanBeApart() const override { return !additional_data_; }
   std::unique_ptr<Aead> CloneAead() const override;
   Result<Nonce> DrawNonce() override;
 

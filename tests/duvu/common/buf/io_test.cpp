@@ -68,8 +68,10 @@ CO_TEST(Copy, CountsAndTellsWhichSideFailed) {
   EXPECT_THAT(sink.writes, ElementsAre("ab", "c", "d", "x", "e"));
 }
 
-// Holds each write until it is let go, or fails it.
+// Holds each write until it is let go, or fails it. It says that it seals beside the loop.
 struct GatedWriter final : Writer {
+  explicit GatedWriter(bool beside = true) : beside(beside) {}
+  bool WorksBesideLoop() const override { return beside; }
   Task<Result<>> WriteMultiBuffer(MultiBuffer data) override {
     ++started;
     while (!open) CO_TRY(co_await opened.Wait());
@@ -81,6 +83,7 @@ struct GatedWriter final : Writer {
     opened.WakeAll();
   }
 
+  bool beside;
   int started = 0;
   bool open = false;
   WaitQueue opened;
@@ -107,23 +110,26 @@ struct CountingReader final : Reader {
   int reads = 0;
 };
 
-// A large batch is written while the next one is read; a small one, as interactive traffic wants, before it.
-CO_TEST(Copy, ReadsOnWhileALargeBatchIsWrittenAndEndsOnlyOnceItIs) {
+// A large batch for a writer that seals beside the loop is written while the next one is read; any other
+// batch, as interactive traffic wants it, before.
+CO_TEST(Copy, ReadsOnWhileALargeBatchIsSealedBesideAndEndsOnlyOnceItIsWritten) {
   constexpr size_t kLarge = 256 << 10;
-  CountingReader reader({kLarge, 10, 0});
-  GatedWriter writer;
-  TaskGroup group;
-  std::optional<Result<>> copied;
-  group.Spawn([&]() -> Task<> { copied = co_await Copy(reader, writer); });
-  co_await Settle();
-  EXPECT_EQ(writer.started, 1);
-  EXPECT_EQ(reader.reads, 2);
-  writer.Open();
-  co_await Settle();
-  EXPECT_EQ(reader.reads, 3);
-  CO_ASSERT(copied.has_value());
-  EXPECT_TRUE(*copied);
-  EXPECT_THAT(writer.writes, ElementsAre(kLarge, 10u));
+  for (const bool beside : {true, false}) {
+    CountingReader reader({kLarge, 10, 0});
+    GatedWriter writer(beside);
+    TaskGroup group;
+    std::optional<Result<>> copied;
+    group.Spawn([&]() -> Task<> { copied = co_await Copy(reader, writer); });
+    co_await Settle();
+    EXPECT_EQ(writer.started, 1);
+    EXPECT_EQ(reader.reads, beside ? 2 : 1);
+    writer.Open();
+    co_await Settle();
+    EXPECT_EQ(reader.reads, 3);
+    CO_ASSERT(copied.has_value());
+    EXPECT_TRUE(*copied);
+    EXPECT_THAT(writer.writes, ElementsAre(kLarge, 10u));
+  }
 }
 
 CO_TEST(Copy, ALargeWriteThatFailsEndsTheReadBeside) {
