@@ -18,6 +18,7 @@ class BufferedReader final : public Reader {
 
   Task<Result<MultiBuffer>> ReadMultiBuffer() override;
   bool IsTimeoutReader() const override { return inner_->IsTimeoutReader(); }
+  bool WorksBesideLoop() const override { return inner_->WorksBesideLoop(); }
   void Interrupt() override { inner_->Interrupt(); }
 
   // Between one byte and as many as asked for.

@@ -24,6 +24,9 @@ class Reader {
   Task<Result<MultiBuffer>> ReadMultiBufferTimeout(Duration limit);
   // Whether a cancelled read leaves the reader as it was.
   virtual bool IsTimeoutReader() const { return false; }
+  // Whether it opens a large batch mostly beside the loop, as a stream sealed in chunks does: a copy then
+  // writes a large batch while it reads the next, so that the loop's work and the other thread's overlap.
+  virtual bool WorksBesideLoop() const { return false; }
 
   // Ends the stream abruptly, where there is one to end.
   virtual void Interrupt() {}
@@ -37,6 +40,8 @@ class Writer {
   virtual Task<Result<>> WriteMultiBuffer(MultiBuffer data) = 0;
   // Copies the bytes before it returns.
   Task<Result<>> Write(ByteView bytes) { return WriteMultiBuffer(MultiBuffer::FromBytes(bytes)); }
+  // The same as the reader's, for sealing.
+  virtual bool WorksBesideLoop() const { return false; }
 
   // End the stream cleanly and abruptly, where there is one to end.
   virtual void Close() {}

@@ -29,7 +29,8 @@ class SodiumKey {
     Require(initialised && key.size() == key_.size(), "cannot key the AEAD");
     std::ranges::copy(key, key_.begin());
   }
-  SodiumKey(const SodiumKey&) = delete;
+  // Only ever on purpose, for a clone of its AEAD.
+  explicit SodiumKey(const SodiumKey& other) : key_(other.key_) {}
   SodiumKey& operator=(const SodiumKey&) = delete;
   ~SodiumKey() { sodium_memzero(key_.data(), key_.size()); }
 
@@ -70,6 +71,13 @@ class EvpAead : public Aead {
   EvpAead(detail::CipherMode mode, ByteView key) : context_(detail::NewCipherContext(mode, true, key)) {}
 
   size_t NonceSize() const override { return 12; }
+  std::unique_ptr<Aead> Clone() const override { return std::unique_ptr<Aead>(new EvpAead(*this)); }
+
+ protected:
+  // The key schedule is copied, not made again.
+  EvpAead(const EvpAead& other) : context_(reinterpret_cast<detail::CipherContext*>(EVP_CIPHER_CTX_new())) {
+    Require(EVP_CIPHER_CTX_copy(Native(context_), Native(other.context_)) == 1, "the cipher failed");
+  }
 
  private:
   static std::array<OSSL_PARAM, 2> TagParameter(uint8_t* tag) {
@@ -120,7 +128,11 @@ class ChaCha20Poly1305 final : public EvpAead {
   explicit ChaCha20Poly1305(ByteView key)
       : EvpAead(detail::CipherMode::kChaCha20Poly1305, key), short_(key) {}
 
+  std::unique_ptr<Aead> Clone() const override { return std::unique_ptr<Aead>(new ChaCha20Poly1305(*this)); }
+
  private:
+  ChaCha20Poly1305(const ChaCha20Poly1305& other) : EvpAead(other), short_(other.short_) {}
+
   // The most bytes of plaintext in a short message.
   static constexpr size_t kShort = 128;
 
@@ -145,6 +157,7 @@ class XChaCha20Poly1305 final : public Aead {
   explicit XChaCha20Poly1305(ByteView key) : key_(key) {}
 
   size_t NonceSize() const override { return 24; }
+  std::unique_ptr<Aead> Clone() const override { return std::unique_ptr<Aead>(new XChaCha20Poly1305(*this)); }
 
  private:
   void Encrypt(uint8_t* out, uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
@@ -156,6 +169,8 @@ class XChaCha20Poly1305 final : public Aead {
                ByteView additional) override {
     return key_.Decrypt<crypto_aead_xchacha20poly1305_ietf_decrypt_detached>(out, tag, nonce, in, additional);
   }
+
+  XChaCha20Poly1305(const XChaCha20Poly1305& other) : key_(other.key_) {}
 
   SodiumKey key_;
 };

@@ -20,6 +20,8 @@ class Aead {
   virtual ~Aead() = default;
 
   virtual size_t NonceSize() const = 0;
+  // Another with the same key, for another thread.
+  virtual std::unique_ptr<Aead> Clone() const = 0;
 
   // Both give the part of `out` that they filled. To work in place, let `out` start where the input does;
   // any other overlap is forbidden. After a failed open the content of `out` is unspecified.

@@ -31,6 +31,7 @@ class ChunkReader final : public buf::Reader {
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override { return chunks_.ReadMultiBuffer(); }
   bool IsTimeoutReader() const override { return inner_.IsTimeoutReader(); }
   void Interrupt() override { inner_.Interrupt(); }
+  bool WorksBesideLoop() const override { return chunks_.WorksBesideLoop(); }
 
  private:
   crypto::AuthenticationReader chunks_;
@@ -48,6 +49,7 @@ class ChunkWriter final : public buf::Writer {
   }
   void Close() override { inner_.Close(); }
   void Interrupt() override { inner_.Interrupt(); }
+  bool WorksBesideLoop() const override { return chunks_.WorksBesideLoop(); }
 
  private:
   crypto::AuthenticationWriter chunks_;

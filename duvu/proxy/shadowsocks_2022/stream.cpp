@@ -72,6 +72,7 @@ Task<Result<buf::MultiBuffer>> SealedReader::ReadMultiBuffer() {
 
 bool SealedReader::IsTimeoutReader() const { return chunks_->in.IsTimeoutReader(); }
 void SealedReader::Interrupt() { chunks_->in.Interrupt(); }
+bool SealedReader::WorksBesideLoop() const { return chunks_->reader.WorksBesideLoop(); }
 
 struct SealedWriter::Chunks {
   crypto::AuthenticationWriter writer;
@@ -81,6 +82,8 @@ SealedWriter::SealedWriter(std::shared_ptr<crypto::AEADAuthenticator> auth, buf:
     : out_(out), chunks_(new Chunks{{FormatOf(std::move(auth)), out}}) {}
 
 SealedWriter::~SealedWriter() = default;
+
+bool SealedWriter::WorksBesideLoop() const { return chunks_->writer.WorksBesideLoop(); }
 
 Task<Result<>> SealedWriter::WriteMultiBuffer(buf::MultiBuffer data) {
   if (data.IsEmpty()) co_return {};

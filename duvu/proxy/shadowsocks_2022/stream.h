@@ -37,6 +37,7 @@ class SealedReader final : public buf::Reader {
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override;
   bool IsTimeoutReader() const override;
   void Interrupt() override;
+  bool WorksBesideLoop() const override;
 
  private:
   struct Chunks;
@@ -52,6 +53,7 @@ class SealedWriter final : public buf::Writer {
   Task<Result<>> WriteMultiBuffer(buf::MultiBuffer data) override;
   void Close() override { out_.Close(); }
   void Interrupt() override { out_.Interrupt(); }
+  bool WorksBesideLoop() const override;
 
  private:
   struct Chunks;

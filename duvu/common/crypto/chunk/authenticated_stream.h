@@ -1,5 +1,12 @@
 // A stream cut into sealed chunks: a size field, the sealed payload, then padding if there is a generator.
 // A chunk without payload ends the stream. Each direction has its own format, driven by one task.
+//
+// A large batch is laid out on the loop, in order: each chunk's padding, size field and nonce. Then the loop
+// seals or opens the payloads of its first quarter while the compute thread does the rest, each with a cipher
+// of its own, and the loop writes or hands out the chunks as they are done. This needs an authenticator that
+// gives a cipher and nonces; with another every chunk is done on the loop. A batch owns what the compute
+// thread touches, so it outlasts a reader or writer that goes first; a write given up while its batch runs
+// leaves the writer failing from then on.
 #pragma once
 
 #include "duvu/common/buf/buffered_reader.h"
@@ -21,19 +28,27 @@ class AuthenticationReader final : public buf::Reader {
  public:
   AuthenticationReader(ChunkFormat format, buf::BufferedReader& inner)
       : format_(std::move(format)), inner_(inner) {}
+  ~AuthenticationReader() override;
 
   // Waits for one chunk, and adds those behind it that have arrived. An end between chunks is clean too.
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override;
   bool IsTimeoutReader() const override { return inner_.IsTimeoutReader(); }
   void Interrupt() override { inner_.Interrupt(); }
+  bool WorksBesideLoop() const override { return format_.auth->CanBeApart(); }
 
- private:
+  // What a size field says, with the padding drawn for its chunk.
   struct ChunkHeader {
     size_t size;
     uint16_t padding;
   };
 
+ private:
+  struct Opening;
+
   size_t BytesNeeded() const { return header_ ? header_->size : format_.size_parser->SizeBytes(); }
+  bool WorthOpeningApart();
+  void StartOpening();
+  void TakeBack();
   Result<> TakeHeader();
   Result<> TakeBody(buf::MultiBuffer& out);
 
@@ -43,23 +58,37 @@ class AuthenticationReader final : public buf::Reader {
   std::optional<ChunkHeader> header_;
   // The end marker or a failure, given once the data before it has been.
   std::optional<Error> end_;
+  // Keyed as the format's, once a batch has been opened apart: the loop's, and the one that it lends.
+  std::unique_ptr<Aead> own_aead_;
+  std::shared_ptr<Aead> lent_aead_;
+  std::shared_ptr<Opening> opening_;
 };
 
 class AuthenticationWriter final : public buf::Writer {
  public:
   AuthenticationWriter(ChunkFormat format, buf::Writer& inner) : format_(std::move(format)), inner_(inner) {}
+  ~AuthenticationWriter() override;
 
-  // All chunks leave in one write. No data at all writes the end marker.
+  // A small batch leaves in one write, a large one in a few, as its chunks are sealed. No data at all writes
+  // the end marker.
   Task<Result<>> WriteMultiBuffer(buf::MultiBuffer data) override;
+  bool WorksBesideLoop() const override { return format_.auth->CanBeApart(); }
 
  private:
+  struct Sealing;
+
+  Task<Result<>> WriteSealedApart(buf::MultiBuffer data);
   Result<buf::MultiBuffer> SealStream(buf::MultiBuffer data);
   buf::MultiBuffer SealPackets(buf::MultiBuffer data);
   size_t MaxPayload() const;
-  Result<buf::Buffer> SealChunk(buf::MultiBuffer& source, size_t size);
 
   ChunkFormat format_;
   buf::Writer& inner_;
+  // As the reader's.
+  std::unique_ptr<Aead> own_aead_;
+  std::shared_ptr<Aead> lent_aead_;
+  // From the start of a batch on the compute thread until all of it is written.
+  std::shared_ptr<Sealing> sealing_;
 };
 
 }  // namespace duvu::crypto

@@ -57,6 +57,16 @@ Result<ByteSpan> AEADAuthenticator::OpenPieces(ByteSpan out, std::span<const Byt
   return aead_->OpenTo(out, nonce, sealed, NextAdditionalData());
 }
 
+std::unique_ptr<Aead> AEADAuthenticator::CloneAead() const { return CanBeApart() ? aead_->Clone() : nullptr; }
+
+Result<Nonce> AEADAuthenticator::DrawNonce() {
+  const ByteView next = TRY(NextNonce());
+  Nonce nonce{.bytes = {}, .size = next.size()};
+  Require(next.size() <= nonce.bytes.size(), "too long a nonce");
+  std::ranges::copy(next, nonce.bytes.begin());
+  return nonce;
+}
+
 Result<ByteView> AEADAuthenticator::NextNonce() {
   const ByteView nonce = nonces_();
   if (nonce.size() != aead_->NonceSize()) return Fail("invalid AEAD nonce size: ", nonce.size());

@@ -1,6 +1,7 @@
 // Seals and opens the successive messages of one direction of a stream, keeping count of the nonces.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -16,9 +17,23 @@ BytesGenerator GenerateIncreasingNonce(Bytes start);
 // Counts from zero.
 BytesGenerator GenerateAEADNonceWithSize(size_t size);
 
+// The nonce of a message that is sealed or opened apart from the others.
+struct Nonce {
+  std::array<uint8_t, 24> bytes;
+  size_t size;
+  ByteView View() const { return std::span(bytes).first(size); }
+};
+
 class Authenticator {
  public:
   virtual ~Authenticator() = default;
+
+  // For sealing or opening messages apart from the others, as on another thread: a cipher keyed as this
+  // one's, and the nonce of the next message, which is used up. Only an authenticator that needs no more for
+  // a message than a nonce can be apart; it gives both.
+  virtual bool CanBeApart() const { return false; }
+  virtual std::unique_ptr<Aead> CloneAead() const { return nullptr; }
+  virtual Result<Nonce> DrawNonce() { return Fail("this authenticator seals its messages itself"); }
 
   virtual size_t NonceSize() const = 0;
   virtual size_t Overhead() const = 0;
@@ -43,6 +58,9 @@ class AEADAuthenticator final : public Authenticator {
   Result<ByteSpan> Open(ByteSpan out, ByteView sealed) override;
   Result<ByteSpan> SealPieces(ByteSpan out, std::span<const ByteView> plaintext) override;
   Result<ByteSpan> OpenPieces(ByteSpan out, std::span<const ByteView> sealed) override;
+  bool CanBeApart() const override { return !additional_data_; }
+  std::unique_ptr<Aead> CloneAead() const override;
+  Result<Nonce> DrawNonce() override;
 
  private:
   Result<ByteView> NextNonce();

@@ -1,3 +1,7 @@
+#include <future>
+
+#include "duvu/common/async/cancel.h"
+#include "duvu/common/async/compute_thread.h"
 #include "duvu/common/buf/container.h"
 #include "duvu/common/crypto/chunk/authenticated_stream.h"
 #include "duvu/common/crypto/chunk/chunk_stream.h"
@@ -67,6 +71,50 @@ Task<Result<MultiBuffer>> OpenAll(ChunkFormat format, std::string wire, size_t p
   }
 }
 
+// The shape of a Shadowsocks stream: sealed sizes and no padding, so that the wire is fixed by the key.
+ChunkFormat SealedSizes() {
+  const auto auth =
+      std::make_shared<AEADAuthenticator>(NewChaCha20Poly1305(Bytes(32, 7)), GenerateAEADNonceWithSize(12));
+  return {auth, std::make_shared<AEADChunkSizeParser>(auth)};
+}
+
+// What the stream gives up to its end or failure, and that failure.
+Task<std::pair<std::string, std::string>> OpenUntilEnd(ChunkFormat format, std::string wire) {
+  buf::MultiBufferContainer source(MultiBuffer::FromBytes(AsBytes(wire)));
+  buf::BufferedReader buffered(source);
+  AuthenticationReader reader(std::move(format), buffered);
+  std::string read;
+  for (;;) {
+    auto data = co_await reader.ReadMultiBuffer();
+    if (!data) co_return std::pair(read, data.error().String());
+    read += data->String();
+  }
+}
+
+// Holds the compute thread until it is released, so that a batch waits behind it.
+class ComputeThreadHeld {
+ public:
+  ComputeThreadHeld() {
+    RunOnComputeThread([released = release_.get_future()] { released.wait(); });
+  }
+  ~ComputeThreadHeld() { Release(); }
+  void Release() {
+    if (!released_) release_.set_value();
+    released_ = true;
+  }
+
+ private:
+  std::promise<void> release_;
+  bool released_ = false;
+};
+
+// Once it gives, every job given to the compute thread before has run, and its post has too.
+Task<bool> ComputeThreadPassed() {
+  auto passed = std::make_shared<bool>(false);
+  RunOnComputeThread([passed] { Post([passed] { *passed = true; }); });
+  co_return co_await test::Eventually([passed] { return *passed; });
+}
+
 TEST(Nonce, CountsLittleEndianFromZero) {
   BytesGenerator next = GenerateAEADNonceWithSize(3);
   EXPECT_THAT(next(), testing::ElementsAre(0, 0, 0));
@@ -93,6 +141,77 @@ CO_TEST(AuthenticatedStream, ArrivesWholeInAnyPiecesAndStopsAtTheMarker) {
         co_await OpenAll(SealedSizesAndPadding(TransferType::Stream), wire.Data.String() + "junk", piece);
     EXPECT_TRUE(read && read->String() == AsText(data)) << piece;
   }
+}
+
+// A large batch is sealed partly on the compute thread with nonces drawn ahead; the wire must not tell.
+CO_TEST(AuthenticatedStream, ALargeBatchGivesTheWireOfOneChunkAtATime) {
+  const Bytes data = RandomBytes(300'000);
+  const size_t payload = buf::kSize - 18 - 16;
+  buf::MultiBufferContainer one_by_one, at_once;
+  AuthenticationWriter small(SealedSizes(), one_by_one);
+  for (size_t at = 0; at < data.size(); at += payload)
+    CO_VALUE_OF(co_await small.Write(ByteView(data).subspan(at, std::min(payload, data.size() - at))));
+  AuthenticationWriter large(SealedSizes(), at_once);
+  CO_VALUE_OF(co_await large.Write(data));
+  CO_VALUE_OF(co_await large.Write(data));
+  CO_VALUE_OF(co_await small.Write(data));
+  EXPECT_TRUE(at_once.Data.String() == one_by_one.Data.String());
+
+  const auto [read, end] = co_await OpenUntilEnd(SealedSizes(), at_once.Data.String());
+  EXPECT_TRUE(read == std::string(AsText(data)) + std::string(AsText(data)));
+  EXPECT_EQ(end, "EOF");
+}
+
+// Whether the loop or the compute thread opens the changed chunk, what comes before it is given, then the
+// failure.
+CO_TEST(AuthenticatedStream, AChangedChunkInALargeBatchEndsTheStreamAfterTheChunksBefore) {
+  const Bytes data = RandomBytes(40 * 8000);
+  buf::MultiBufferContainer wire;
+  AuthenticationWriter writer(SealedSizes(), wire);
+  for (size_t at = 0; at < data.size(); at += 8000)
+    CO_VALUE_OF(co_await writer.Write(ByteView(data).subspan(at, 8000)));
+  const std::string sealed = wire.Data.String();
+  const size_t chunk = 2 + 16 + 8000 + 16;
+  for (const size_t changed : {0, 3, 20, 39}) {
+    std::string tampered = sealed;
+    tampered[changed * chunk + 100] ^= 1;
+    const auto [read, end] = co_await OpenUntilEnd(SealedSizes(), tampered);
+    EXPECT_TRUE(read == std::string(AsText(data)).substr(0, changed * 8000)) << changed;
+    EXPECT_EQ(end, "message authentication failed") << changed;
+  }
+}
+
+CO_TEST(AuthenticatedStream, AReadGivenUpWhileItsBatchIsOpenedLosesNothing) {
+  const Bytes data = RandomBytes(300'000);
+  buf::MultiBufferContainer wire;
+  AuthenticationWriter writer(SealedSizes(), wire);
+  CO_VALUE_OF(co_await writer.Write(data));
+  buf::BufferedReader buffered(wire);
+  AuthenticationReader reader(SealedSizes(), buffered);
+
+  ComputeThreadHeld held;
+  // The loop opens the first chunks of the batch itself; the rest wait for the thread.
+  std::string read = CO_VALUE_OF(co_await reader.ReadMultiBuffer()).String();
+  EXPECT_GT(read.size(), 0u);
+  EXPECT_EQ((co_await WithTimeout(5ms, reader.ReadMultiBuffer())).error(), ErrDeadlineExceeded);
+  held.Release();
+  read += CO_VALUE_OF(co_await buf::ReadFrom(reader)).String();
+  EXPECT_TRUE(read == AsText(data));
+}
+
+// The batch owns what the thread touches: the writer, its format and its connection may go before it runs.
+CO_TEST(AuthenticatedStream, AWriteGivenUpWhileItsBatchIsSealedLeavesTheWriterFailing) {
+  buf::MultiBufferContainer wire;
+  {
+    ComputeThreadHeld held;
+    AuthenticationWriter writer(SealedSizes(), wire);
+    EXPECT_EQ((co_await WithTimeout(5ms, writer.Write(RandomBytes(300'000)))).error(), ErrDeadlineExceeded);
+    EXPECT_THAT(test::ErrorText(co_await writer.Write(AsBytes("more"))),
+                testing::HasSubstr("an earlier write was given up while it was sealed"));
+  }
+  EXPECT_TRUE(co_await ComputeThreadPassed());
+  // Only what the loop sealed itself went out.
+  EXPECT_LT(wire.Data.Len(), 300'000u / 2);
 }
 
 CO_TEST(AuthenticatedStream, EveryCutOrChangeInsideAChunkIsAnError) {
