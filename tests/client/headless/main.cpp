@@ -46,16 +46,25 @@ Task<bool> resetPassword(AppRoot& root, QString code, QString password) {
   co_return form.state().resetFailure.code.isEmpty();
 }
 
-// The app keeps no connect results for later; this one is given one, and uploads it after 30 s.
-std::unique_ptr<StatRepository> pendingResults;
+// The app keeps no connect results for later; this one is given one, and uploads it after 30 s. It waits in
+// a scope of its own, which ends its waits before the repository goes, as the root does with its own.
+struct PendingResults {
+  PendingResults(AppRoot& root, SystemHost& native)
+      : tasks(root.tasks.clock()),
+        stat(tasks, native, root.repositories.vpn, root.settings,
+             QList<ConnectResultModel>{{.startId = "headless#@#1", .errorCode = "", .success = true}}) {}
+  ~PendingResults() { tasks.cancel(); }
+
+  TaskScope tasks;
+  StatRepository stat;
+};
+std::unique_ptr<PendingResults> pendingResults;
 
 void uploadAConnectResult(AppRoot& root, SystemHost& native) {
-  pendingResults = std::make_unique<StatRepository>(
-      root.tasks, native, root.repositories.vpn, root.settings,
-      QList<ConnectResultModel>{{.startId = "headless#@#1", .errorCode = "", .success = true}});
+  pendingResults = std::make_unique<PendingResults>(root, native);
   const api::AppConfig& config = root.blocs.app.state().appConfig;
-  pendingResults->setup(root.repositories.preferences.authorization().value_or(""),
-                        root.blocs.app.state().fingerprint, config.appStatUrl, "");
+  pendingResults->stat.setup(root.repositories.preferences.authorization().value_or(""),
+                             root.blocs.app.state().fingerprint, config.appStatUrl, "");
 }
 
 QString stateOf(AppRoot& root) {
