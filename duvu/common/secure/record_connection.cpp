@@ -18,12 +18,11 @@ constexpr size_t kBytesWorthSealingApart = 64 << 10;
 // What the loop sends of a write sealed apart while the thread goes on, so that it makes no smaller writes.
 constexpr size_t kBuffersPerStep = 4;
 
-// Seals the bytes from `offset` on into records, each as full as the data allows: gathering buffers costs
-// less than sealing, and later opening, twice as many. It drops no buffer, so that the compute thread may run
-// it.
-bool Seal(SSL* ssl, const buf::MultiBuffer& data, size_t offset = 0) {
+// Seals the data into records, each as full as the data allows: gathering buffers costs less than sealing,
+// and later opening, twice as many. It drops no buffer, so that the compute thread may run it.
+bool Seal(SSL* ssl, const buf::MultiBuffer& data) {
   std::array<uint8_t, kMaxRecordPayload> gathered;
-  for (const size_t total = data.Len(); offset < total;) {
+  for (size_t offset = 0, total = data.Len(); offset < total;) {
     const ByteView payload =
         data.Peek(offset, std::span(gathered).first(std::min(total - offset, gathered.size())));
     size_t size = 0;

@@ -32,6 +32,7 @@ class RecordConnection final : public Connection {
   void Close() override;
   void CloseAfter(ByteView last_bytes) override;
   void Interrupt() override;
+  // Its large writes do. Reads do not, but a copy from it that writes behind measured no slower.
   bool WorksBesideLoop() const override { return !direct_writes_; }
 
   void PrepareDirectCopy() override { record_by_record_ = true; }
