@@ -17,6 +17,8 @@ class HeaderWriter final : public Writer {
     return inner_.WriteMultiBuffer(std::move(header_));
   }
 
+  bool WorksBesideLoop() const override { return inner_.WorksBesideLoop(); }
+
   bool HeaderSent() const { return header_.IsEmpty(); }
   // Sends the header alone, unless it has left.
   Task<Result<>> Flush() {

@@ -1,6 +1,7 @@
 #include "duvu/common/buf/multi_buffer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace duvu::buf {
 
@@ -35,6 +36,23 @@ size_t MultiBuffer::Copy(ByteSpan out) const {
     copied += count;
   }
   return copied;
+}
+
+ByteView MultiBuffer::Peek(size_t offset, ByteSpan scratch) const {
+  size_t copied = 0;
+  for (const Buffer& buffer : *this) {
+    ByteView bytes = buffer.Bytes();
+    if (offset >= bytes.size()) {
+      offset -= bytes.size();
+      continue;
+    }
+    bytes = bytes.subspan(std::exchange(offset, 0));
+    if (copied == 0 && bytes.size() >= scratch.size()) return bytes.first(scratch.size());
+    const size_t count = std::min(bytes.size(), scratch.size() - copied);
+    std::copy_n(bytes.data(), count, scratch.data() + copied);
+    if ((copied += count) == scratch.size()) break;
+  }
+  return scratch.first(copied);
 }
 
 Buffer& MultiBuffer::Append(Buffer buffer) {

@@ -35,6 +35,10 @@ class MultiBuffer {
   std::string String() const;
   // Copies as much as fits without taking it, and tells how much that was.
   size_t Copy(ByteSpan out) const;
+  // The next bytes from `offset` on in one piece, as many as `scratch` holds or fewer at the end: where they
+  // lie when one buffer holds them all, else gathered in `scratch`. It drops no buffer, so that another
+  // thread may run it on data that it was handed.
+  ByteView Peek(size_t offset, ByteSpan scratch) const;
 
   // Gives the buffer in its new place.
   Buffer& Append(Buffer buffer);

@@ -1,27 +1,104 @@
 #include "duvu/common/secure/record_connection.h"
 
+#include <atomic>
+#include <vector>
+
 #include <openssl/err.h>
 #include <openssl/x509.h>
+
+#include "duvu/common/async/compute_thread.h"
+#include "duvu/common/async/wait.h"
 
 namespace duvu::secure {
 namespace {
 
 constexpr size_t kMaxRecordPayload = 16384;
+// Below this much a write is sealed on the loop: handing it over would cost more than it spares.
+constexpr size_t kBytesWorthSealingApart = 64 << 10;
+// What the loop sends of a write sealed apart while the thread goes on, so that it makes no smaller writes.
+constexpr size_t kBuffersPerStep = 4;
+
+// Seals the data into records, each as full as the data allows: gathering buffers costs less than sealing,
+// and later opening, twice as many. It drops no buffer, so that the compute thread may run it.
+bool Seal(SSL* ssl, const buf::MultiBuffer& data) {
+  std::array<uint8_t, kMaxRecordPayload> gathered;
+  for (size_t offset = 0, total = data.Len(); offset < total;) {
+    const ByteView payload =
+        data.Peek(offset, std::span(gathered).first(std::min(total - offset, gathered.size())));
+    size_t size = 0;
+    if (!SSL_write_ex(ssl, payload.data(), payload.size(), &size)) return false;
+    offset += size;
+  }
+  return true;
+}
 
 }  // namespace
+
+// A write sealed on the compute thread. The loop takes every buffer for the records beforehand, and frees
+// them, as it does those of the plaintext: the thread only fills them, in order, and what would not fit goes
+// into bytes of its own. The job holds the SSL object by a reference of its own, which nobody else uses until
+// the job is over, and a connection closed meanwhile touches nothing of it. Its end comes by a post that
+// holds it, so that all of it is freed on the loop.
+struct RecordConnection::Sealing {
+  // The one that runs on this thread, for the BIO.
+  static thread_local Sealing* running;
+
+  SslPtr ssl;
+  buf::MultiBuffer plaintext;
+  std::vector<buf::Buffer> records;
+  // The thread's until the job is over.
+  size_t filling = 0;
+  Bytes spilled;
+  std::optional<Error> failure;
+  // How many of the records' buffers are full, for the loop to take while the job runs.
+  std::atomic<size_t> filled = 0;
+  // The loop's.
+  size_t taken = 0;
+  bool over = false;
+
+  void Add(ByteView bytes) {
+    for (; !bytes.empty() && filling < records.size(); filled.store(++filling, std::memory_order_release)) {
+      buf::Buffer& buffer = records[filling];
+      const size_t count = std::min(bytes.size(), buffer.Room().size());
+      std::copy_n(bytes.data(), count, buffer.Extend(count).data());
+      bytes = bytes.subspan(count);
+      if (!buffer.IsFull()) return;
+    }
+    spilled.insert(spilled.end(), bytes.begin(), bytes.end());
+  }
+
+  // The full buffers not taken yet, and once the job is over all the rest.
+  buf::MultiBuffer Take() {
+    const size_t until = over ? records.size() : filled.load(std::memory_order_acquire);
+    buf::MultiBuffer taken_now;
+    taken_now.Reserve(until - taken + 1);
+    for (; taken < until; ++taken) {
+      if (!records[taken].IsEmpty()) taken_now.Append(std::move(records[taken]));
+    }
+    if (over) taken_now.MergeBytes(spilled);
+    return taken_now;
+  }
+};
+
+thread_local RecordConnection::Sealing* RecordConnection::Sealing::running = nullptr;
 
 const BIO_METHOD* RecordConnection::BufferMethod() {
   static const BIO_METHOD* const method = [] {
     BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "buffers");
     BIO_meth_set_read_ex(made, [](BIO* bio, char* out, size_t size, size_t* taken) {
+      // Nothing is read beside the loop, where the buffers of what was received may not be freed.
       auto& self = *static_cast<RecordConnection*>(BIO_get_data(bio));
-      *taken = self.incoming_.SplitBytes({reinterpret_cast<uint8_t*>(out), size});
+      *taken = Sealing::running ? 0 : self.incoming_.SplitBytes({reinterpret_cast<uint8_t*>(out), size});
       BIO_clear_retry_flags(bio);
       if (*taken == 0) BIO_set_retry_read(bio);
       return *taken == 0 ? 0 : 1;
     });
     BIO_meth_set_write_ex(made, [](BIO* bio, const char* data, size_t size, size_t* written) {
-      static_cast<RecordConnection*>(BIO_get_data(bio))->outgoing_.MergeBytes(AsBytes({data, size}));
+      if (Sealing* sealing = Sealing::running) {
+        sealing->Add(AsBytes({data, size}));
+      } else {
+        static_cast<RecordConnection*>(BIO_get_data(bio))->outgoing_.MergeBytes(AsBytes({data, size}));
+      }
       *written = size;
       return 1;
     });
@@ -101,6 +178,7 @@ Task<Result<buf::MultiBuffer>> RecordConnection::ReadMultiBuffer() {
     co_return std::move(incoming_);
   }
   for (;;) {
+    CO_TRY(co_await SealedApart());
     if (buf::MultiBuffer plaintext = Decrypt(); !plaintext.IsEmpty()) co_return plaintext;
     if (failure_) co_return *failure_;
     if (peer_finished_) co_return ErrEOF;
@@ -116,6 +194,8 @@ Task<Result<>> RecordConnection::WriteMultiBuffer(buf::MultiBuffer data) {
   const bool direct = direct_writes_;
   const auto lock = CO_TRY(co_await writing_.Lock());
   if (direct) co_return co_await inner_->WriteMultiBuffer(std::move(data));
+  CO_TRY(co_await SealedApart());
+  if (WorthSealingApart(data)) co_return co_await WriteSealedApart(std::move(data));
   CO_TRY(Encrypt(std::move(data)));
   co_return co_await Flush();
 }
@@ -124,6 +204,7 @@ Task<Result<>> RecordConnection::CloseWrite() {
   if (!established_) CO_TRY(co_await Handshake());
   const auto lock = CO_TRY(co_await writing_.Lock());
   if (failure_) co_return *failure_;
+  CO_TRY(co_await SealedApart());
   if (!direct_writes_) {
     SSL_shutdown(ssl_.get());
     CO_TRY(co_await Flush());
@@ -208,17 +289,62 @@ Result<> RecordConnection::Encrypt(buf::MultiBuffer data) {
   if (!flushed_ || SSL_get_shutdown(ssl_.get()) & SSL_SENT_SHUTDOWN) return ErrClosedConnection;
   outgoing_.Reserve(data.Count() + 1);
   ERR_clear_error();
-
-  // Gathering buffers into full records costs less than sealing, and later opening, twice as many.
-  std::array<uint8_t, kMaxRecordPayload> gathered;
-  while (!data.IsEmpty()) {
-    const ByteView payload =
-        data.Count() == 1 ? data.begin()->Bytes() : std::span(gathered).first(data.Copy(gathered));
-    size_t size = 0;
-    if (!SSL_write_ex(ssl_.get(), payload.data(), payload.size(), &size)) return Break("write");
-    data.Advance(size);
-  }
+  if (!Seal(ssl_.get(), data)) return Break("write");
   return {};
+}
+
+// Only with nothing else in flight: what waits to be sent goes first, and a key update stays on the loop.
+bool RecordConnection::WorthSealingApart(const buf::MultiBuffer& data) const {
+  return data.Len() >= kBytesWorthSealingApart && !failure_ && flushed_ && outgoing_.IsEmpty() &&
+         SSL_is_init_finished(ssl_.get()) && SSL_get_key_update_type(ssl_.get()) == SSL_KEY_UPDATE_NONE &&
+         !(SSL_get_shutdown(ssl_.get()) & SSL_SENT_SHUTDOWN);
+}
+
+// Records leave in steps as the thread seals them. A write given up or failed while the job runs leaves the
+// connection unable to write, as a failed flush does; the job still ends before anyone touches the SSL.
+Task<Result<>> RecordConnection::WriteSealedApart(buf::MultiBuffer data) {
+  const size_t total = data.Len();
+  const size_t most_records = total / kMaxRecordPayload + 2;
+  const size_t most_bytes = total + most_records * (SSL3_RT_HEADER_LENGTH + SSL3_RT_MAX_ENCRYPTED_OVERHEAD);
+  auto sealing = std::make_shared<Sealing>();
+  sealing->records.resize(most_bytes / buf::kSize + 1);
+  SSL_up_ref(ssl_.get());
+  sealing->ssl.reset(ssl_.get());
+  sealing->plaintext = std::move(data);
+  sealing_ = sealing;
+  flushed_ = false;
+  RunOnComputeThread([sealing]() mutable {
+    Sealing::running = sealing.get();
+    ERR_clear_error();
+    if (!Seal(sealing->ssl.get(), sealing->plaintext)) sealing->failure = openssl::LastError();
+    Sealing::running = nullptr;
+    Post([sealing = std::move(sealing)] { sealing->over = true; });
+  });
+
+  for (;;) {
+    const bool over = sealing->over;
+    if (over && sealing->failure) {
+      sealing_ = nullptr;
+      co_return Break("write", *sealing->failure);
+    }
+    if (over || sealing->filled.load(std::memory_order_acquire) - sealing->taken >= kBuffersPerStep) {
+      buf::MultiBuffer records = sealing->Take();
+      if (!records.IsEmpty()) CO_TRY(co_await inner_->WriteMultiBuffer(std::move(records)));
+      if (over) break;
+      continue;
+    }
+    CO_TRY(co_await YieldTurn());
+  }
+  sealing_ = nullptr;
+  flushed_ = true;
+  co_return {};
+}
+
+// Waits until no job holds the SSL object.
+Task<Result<>> RecordConnection::SealedApart() {
+  while (sealing_ && !sealing_->over) CO_TRY(co_await YieldTurn());
+  sealing_ = nullptr;
+  co_return {};
 }
 
 bool RecordConnection::InsideRecord() const {
@@ -227,8 +353,7 @@ bool RecordConnection::InsideRecord() const {
 }
 
 // A reason that one of our callbacks gave says more than OpenSSL's.
-Error RecordConnection::Break(std::string_view activity) {
-  const Error reported = openssl::LastError();
+Error RecordConnection::Break(std::string_view activity, Error reported) {
   failure_ = Fail("TLS ", activity, " failed").Base(failure_.value_or(reported));
   return *failure_;
 }

@@ -1,5 +1,9 @@
 // TLS by OpenSSL, which never touches the network: it takes from one list of buffers exactly the record that
 // it is asked to decrypt, and adds what it sends to another. For this folder only.
+//
+// A large write is sealed on the compute thread, record after record, while the loop sends those that are
+// done. The thread holds the SSL object meanwhile, so reads, and anything else that would touch it, wait
+// until the job is over; the handshake and small writes stay on the loop.
 #pragma once
 
 #include "duvu/common/async/mutex.h"
@@ -28,6 +32,8 @@ class RecordConnection final : public Connection {
   void Close() override;
   void CloseAfter(ByteView last_bytes) override;
   void Interrupt() override;
+  // Its large writes do. Reads do not, but a copy from it that writes behind measured no slower.
+  bool WorksBesideLoop() const override { return !direct_writes_; }
 
   void PrepareDirectCopy() override { record_by_record_ = true; }
   void AbandonDirectCopy() override { record_by_record_ = false; }
@@ -39,14 +45,19 @@ class RecordConnection final : public Connection {
   void Refuse(Error reason) { failure_ = std::move(reason); }
 
  private:
+  struct Sealing;
+
   static const BIO_METHOD* BufferMethod();
 
   Task<Result<>> Receive();
   Task<Result<>> Flush();
   buf::MultiBuffer Decrypt();
   Result<> Encrypt(buf::MultiBuffer data);
+  bool WorthSealingApart(const buf::MultiBuffer& data) const;
+  Task<Result<>> WriteSealedApart(buf::MultiBuffer data);
+  Task<Result<>> SealedApart();
   bool InsideRecord() const;
-  Error Break(std::string_view activity);
+  Error Break(std::string_view activity, Error reported = openssl::LastError());
 
   std::shared_ptr<Context> context_;
   SslPtr ssl_;
@@ -55,6 +66,8 @@ class RecordConnection final : public Connection {
   buf::MultiBuffer outgoing_;
   Mutex handshaking_;
   Mutex writing_;
+  // From the start of a write sealed on the compute thread until the loop has seen that job end.
+  std::shared_ptr<Sealing> sealing_;
 
   // Ends both directions for good.
   std::optional<Error> failure_;

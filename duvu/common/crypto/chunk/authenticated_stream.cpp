@@ -23,25 +23,6 @@ constexpr size_t kMostChunksOpened = 32;
 // What the loop takes of a batch while it runs, so that it writes or hands out no smaller pieces.
 constexpr size_t kChunksPerStep = 4;
 
-// The next bytes from `offset` on in one piece: where they lie when one buffer holds them all, else gathered
-// in `scratch`.
-ByteView Peek(const buf::MultiBuffer& data, size_t offset, ByteSpan scratch) {
-  size_t copied = 0;
-  for (const buf::Buffer& buffer : data) {
-    ByteView bytes = buffer.Bytes();
-    if (offset >= bytes.size()) {
-      offset -= bytes.size();
-      continue;
-    }
-    bytes = bytes.subspan(std::exchange(offset, 0));
-    if (copied == 0 && bytes.size() >= scratch.size()) return bytes.first(scratch.size());
-    const size_t count = std::min(bytes.size(), scratch.size() - copied);
-    std::copy_n(bytes.data(), count, scratch.data() + copied);
-    if ((copied += count) == scratch.size()) break;
-  }
-  return scratch.first(copied);
-}
-
 // The `size` bytes from `offset` on, which the data holds, where they lie; none when they lie in too many
 // buffers.
 std::optional<std::span<const ByteView>> Pieces(const buf::MultiBuffer& data, size_t offset, size_t size,
@@ -66,14 +47,14 @@ std::optional<std::span<const ByteView>> Pieces(const buf::MultiBuffer& data, si
 Result<ByteSpan> OpenFrom(Authenticator& auth, ByteSpan out, const buf::MultiBuffer& sealed) {
   std::array<ByteView, Aead::kMostPieces> storage;
   if (const auto pieces = Pieces(sealed, 0, out.size(), storage)) return auth.OpenPieces(out, *pieces);
-  return auth.Open(out, Peek(sealed, 0, out));
+  return auth.Open(out, sealed.Peek(0, out));
 }
 
 Result<ByteSpan> SealFrom(Authenticator& auth, ByteSpan out, const buf::MultiBuffer& plaintext, size_t offset,
                           size_t size) {
   std::array<ByteView, Aead::kMostPieces> storage;
   if (const auto pieces = Pieces(plaintext, offset, size, storage)) return auth.SealPieces(out, *pieces);
-  return auth.Seal(out, Peek(plaintext, offset, out.first(size)));
+  return auth.Seal(out, plaintext.Peek(offset, out.first(size)));
 }
 
 // The padding is drawn before the size is decoded, as the writer draws it before it encodes.
@@ -126,7 +107,7 @@ void SealApart(Aead& aead, const Nonce& nonce, ByteSpan out, const buf::MultiBuf
   if (const auto pieces = Pieces(plaintext, offset, size, storage)) {
     aead.SealTo(out, nonce.View(), *pieces);
   } else {
-    aead.SealTo(out, nonce.View(), Peek(plaintext, offset, out.first(size)));
+    aead.SealTo(out, nonce.View(), plaintext.Peek(offset, out.first(size)));
   }
 }
 
@@ -135,7 +116,7 @@ Result<ByteSpan> OpenApart(Aead& aead, const Nonce& nonce, ByteSpan out, const b
   std::array<ByteView, Aead::kMostPieces> storage;
   if (const auto pieces = Pieces(sealed, offset, out.size(), storage))
     return aead.OpenTo(out.first(out.size() - Aead::kOverhead), nonce.View(), *pieces);
-  return aead.OpenTo(out, nonce.View(), Peek(sealed, offset, out));
+  return aead.OpenTo(out, nonce.View(), sealed.Peek(offset, out));
 }
 
 // The first `size` bytes, moved whole where they fill buffers, and copied where they end inside one.
@@ -341,7 +322,7 @@ void AuthenticationReader::StartOpening() {
       std::array<uint8_t, ChunkSizeParser::kMaxSizeBytes> storage;
       const ByteSpan field = std::span(storage).first(format_.size_parser->SizeBytes());
       if (total - offset < field.size()) break;
-      Result<ChunkHeader> decoded = DecodeHeader(format_, Peek(held, offset, field));
+      Result<ChunkHeader> decoded = DecodeHeader(format_, held.Peek(offset, field));
       offset += field.size();
       if (!decoded) {
         end_ = decoded.error();

@@ -14,6 +14,8 @@ namespace duvu::net {
 class Connection : public buf::Reader, public buf::Writer {
  public:
   bool IsTimeoutReader() const override { return true; }
+  // For both directions, which a layer that works beside the loop in one of them may say as well.
+  bool WorksBesideLoop() const override { return false; }
 
   // Ends both directions and makes waiting reads and writes fail. May be called again.
   void Close() override = 0;
@@ -50,6 +52,7 @@ class ConnectionLayer : public Connection {
   Destination LocalAddr() const override { return inner_->LocalAddr(); }
   Destination RemoteAddr() const override { return inner_->RemoteAddr(); }
   Connection* Inner() override { return inner_.get(); }
+  bool WorksBesideLoop() const override { return inner_->WorksBesideLoop(); }
 
  protected:
   const ConnectionPtr inner_;

@@ -90,6 +90,62 @@ CO_TEST_F(Secure, EchoesBulkDataInEveryVersionAndHalfCloses) {
   }
 }
 
+// Large writes are sealed beside the loop: the one end's reads wait for them, and small writes between them
+// keep their places.
+CO_TEST_F(Secure, ReadsWhileLargeWritesAreSealedLoseAndReorderNothing) {
+  const Ends ends = CO_VALUE_OF(co_await Meet());
+  const std::string large(300'000, 'l');
+  const std::string expected = large + "small" + large;
+  const std::string request(200'000, 'r');
+
+  TaskGroup group;
+  group.Spawn([&]() -> Task<> {
+    CO_VALUE_OF(co_await ends.server->Write(AsBytes(large)));
+    CO_VALUE_OF(co_await ends.server->Write(AsBytes("small")));
+    CO_VALUE_OF(co_await ends.server->Write(AsBytes(large)));
+  });
+  group.Spawn([&]() -> Task<> { CO_VALUE_OF(co_await ends.client->Write(AsBytes(request))); });
+  std::string received;
+  while (received.size() < request.size())
+    received += CO_VALUE_OF(co_await ends.server->ReadMultiBuffer()).String();
+  EXPECT_TRUE(received == request);
+
+  std::string answer;
+  while (answer.size() < expected.size())
+    answer += CO_VALUE_OF(co_await ends.client->ReadMultiBuffer()).String();
+  EXPECT_TRUE(answer == expected);
+}
+
+// The job keeps what it touches: a connection closed and dropped while it runs leaves the peer with whole
+// records of the data only, and the other end then fails.
+CO_TEST_F(Secure, ACloseWhileALargeWriteIsSealedCorruptsNothing) {
+  for (const bool given_up : {false, true}) {
+    Ends ends = CO_VALUE_OF(co_await Meet());
+    const Bytes data = crypto::RandomBytes(1 << 20);
+    {
+      TaskGroup group;
+      std::optional<Result<>> written;
+      group.Spawn([&]() -> Task<> { written = co_await ends.server->Write(data); });
+      CO_VALUE_OF(co_await YieldTurn());
+      ends.server->Close();
+      if (!given_up) {
+        co_await TaskGroup::UntilEmpty(group);
+        EXPECT_FALSE(*written);
+      }
+    }
+    ends.server.reset();
+
+    Bytes received;
+    for (;;) {
+      auto read = co_await ends.client->ReadMultiBuffer();
+      if (!read) break;
+      const std::string piece = read->String();
+      received.insert(received.end(), piece.begin(), piece.end());
+    }
+    EXPECT_TRUE(received.size() <= data.size() && std::equal(received.begin(), received.end(), data.begin()));
+  }
+}
+
 CO_TEST_F(Secure, BelievesOnlyTheRightNameRootAndPins) {
   const cert::Certificate stranger = NewAuthority("stranger");
   const cert::Certificate forged =
