@@ -101,6 +101,46 @@ TEST(Packages, Dates) {
   });
 }
 
+TEST(Packages, DatesOfEveryYearAndLayout) {
+  ExpectOutputs({
+      {R"(z, err := time.Parse(time.RFC3339, "0001-01-01T00:00:00Z"); out, _ := json.Marshal(time.Time{}); var back time.Time
+          println(z.IsZero(), err, z == time.Time{}, time.Time{}.Year(), time.Time{}.Weekday(), string(out), json.Unmarshal(out, &back), back.IsZero())
+          print(time.Time{})
+          t, err := time.Parse(time.RFC3339Nano, "9999-12-31T23:59:59.999999999Z")
+          println(t.Year(), t.Format(time.RFC3339Nano), t.Add(time.Nanosecond).Year(), err, t.Sub(time.Time{}), time.Time{}.Sub(t)))",
+       "true <nil> true 1 Monday \"0001-01-01T00:00:00Z\" <nil> true|0001-01-01 00:00:00 +0000 UTC|"
+       "9999 9999-12-31T23:59:59.999999999Z 10000 <nil> 2562047h47m16.854775807s -2562047h47m16.854775808s"},
+      {R"(t := time.Date(2024, 2, 29, 15, 4, 5, 120000000, time.UTC)
+          print(t.Format("Monday January 2 _2 1 3 03 PM pm 06 .000000 ,999 .9 -07:00 Z0700 -07 -070000 Z07:00:00 002 __2|"))
+          t = time.Date(2024, 1, 5, 9, 7, 3, 0, time.UTC)
+          print(t.Format(time.ANSIC), t.Format(time.Kitchen), t.Format(time.RFC822Z), t.Format(time.RFC850), t.Format(time.StampMilli), t, t.Add(1500))
+          fmt.Println(t.Format(time.Layout), t.Format("_2006 2006-01-02T15:04:05.000Z07:00")))",
+       "Thursday February 29 29 2 3 03 PM pm 24 .120000 ,12 .1 +00:00 Z +00 +000000 Z 060  60|"
+       "|Fri Jan  5 09:07:03 2024 9:07AM 05 Jan 24 09:07 +0000 Friday, 05-Jan-24 09:07:03 UTC Jan  5 "
+       "09:07:03.000 "
+       "2024-01-05 09:07:03 +0000 UTC 2024-01-05 09:07:03.0000015 +0000 UTC|"
+       "01/05 09:07:03AM '24 +0000 _2024 2024-01-05T09:07:03.000Z"},
+      {R"(for _, c := range [][2]string{{"Monday, January 2 2006 3:04pm -07:00", "thursday, FEBRUARY 29 2024 3:04pm -07:30"},
+            {time.Kitchen, "3:04AM"}, {time.Kitchen, "13:04PM"}, {"002 2006", "060 2024"}, {"2006 002 Jan", "2024 060 Jan"},
+            {time.ANSIC, "Fri Jan  5 09:07:03 2024"}, {time.StampMicro, "Jan 15 09:07:03.25"}, {time.RFC822, "05 Jan 69 09:07 MST"},
+            {"2006-01-02 15:04:05 -0700", "2024-01-05 09:07:03.5 +0100"}, {"-07", "+0x"}} {
+            t, err := time.Parse(c[0], c[1]); if err != nil { print(err); continue }; print(t) })",
+       "2024-02-29 22:34:00 +0000 UTC|0000-01-01 03:04:00 +0000 UTC|parsing time \"13:04PM\": hour out of "
+       "range|"
+       "2024-02-29 00:00:00 +0000 UTC|parsing time \"2024 060 Jan\": day-of-year does not match month|"
+       "2024-01-05 09:07:03 +0000 UTC|"
+       "parsing time \"Jan 15 09:07:03.25\" as \"Jan _2 15:04:05.000000\": cannot parse \".25\" as "
+       "\".000000\"|"
+       "1969-01-05 09:07:00 +0000 UTC|2024-01-05 08:07:03.5 +0000 UTC|"
+       "parsing time \"+0x\" as \"-07\": cannot parse \"+0x\" as \"-07\""},
+      {R"(t := time.Date(2024, 1, 31, 12, 30, 45, 500, time.UTC)
+          println(t.AddDate(0, 1, 0).Format(time.DateOnly), t.AddDate(-2024, 0, 0).Year(), t.Truncate(time.Hour).Format(time.TimeOnly),
+            t.Round(time.Minute).Format(time.TimeOnly), t.Round(7*24*time.Hour).Weekday(), t.Truncate(time.Microsecond).Nanosecond(),
+            t.Compare(t.Add(1)), t.Compare(t), time.UnixMicro(-1).UnixMicro(), time.Date(2024, 13, 0, 0, 0, 0, 0, time.UTC).Format(time.DateOnly)))",
+       "2024-03-02 0 12:00:00 12:31:00 Monday 0 -1 0 -1 2024-12-31"},
+  });
+}
+
 TEST(Packages, SortingAndNumbers) {
   ExpectOutputs({
       {R"(type P struct{ k int; s string }; l := []P{{2, "a"}, {1, "b"}, {2, "c"}, {0, "d"}, {1, "e"}}
