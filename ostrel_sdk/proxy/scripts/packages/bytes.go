@@ -17,7 +17,6 @@ func Count(b, part []byte) int              { return strings.Count(string(b), st
 func HasPrefix(b, prefix []byte) bool       { return strings.HasPrefix(string(b), string(prefix)) }
 func HasSuffix(b, suffix []byte) bool       { return strings.HasSuffix(string(b), string(suffix)) }
 func Index(b, part []byte) int              { return strings.Index(string(b), string(part)) }
-func IndexByte(b []byte, c byte) int        { return strings.IndexByte(string(b), c) }
 func IndexRune(b []byte, r rune) int        { return strings.IndexRune(string(b), r) }
 func IndexAny(b []byte, set string) int     { return strings.IndexAny(string(b), set) }
 func LastIndex(b, part []byte) int          { return strings.LastIndex(string(b), string(part)) }
@@ -37,6 +36,16 @@ func Join(parts [][]byte, separator []byte) []byte {
 		texts[i] = string(part)
 	}
 	return []byte(strings.Join(texts, string(separator)))
+}
+
+// IndexByte looks at no more of b than it has to, so that reading line by line stays linear.
+func IndexByte(b []byte, c byte) int {
+	for i, x := range b {
+		if x == c {
+			return i
+		}
+	}
+	return -1
 }
 
 // within gives the part of b that trimmed, a text cut out of string(b), stands for.

@@ -87,18 +87,26 @@ func formatGeneral(x float64, precision, bits int) string {
 	return native.FormatFloat(x, 'f', -1, bits)
 }
 
+// Quote copies runs that need no escape whole, so that it takes time in step with the text.
 func Quote(s string) string {
-	text := `"`
+	text, plain := `"`, 0
 	for i, r := range s {
-		if at := strings.IndexRune("\a\b\f\n\r\t\v\\\"", r); at >= 0 {
-			text += `\` + `abfnrtv\"`[at:at+1]
-		} else if r < ' ' || r == 0x7f || !strings.HasPrefix(s[i:], string(r)) {
-			text += `\x` + FormatInt(256+int64(s[i]), 16)[1:]
+		escape := ""
+		if r >= ' ' && r < 0x7f && r != '\\' && r != '"' {
+			continue
+		} else if at := strings.IndexRune("\a\b\f\n\r\t\v\\\"", r); at >= 0 {
+			escape = `\` + `abfnrtv\"`[at:at+1]
+		} else if r < ' ' || r == 0x7f || r == 0xfffd && !strings.HasPrefix(s[i:], "\ufffd") {
+			escape = `\x` + FormatInt(256+int64(s[i]), 16)[1:]
 		} else {
-			text += string(r)
+			continue
 		}
+		// What is escaped is a single byte.
+		text += s[plain:i]
+		text += escape
+		plain = i + 1
 	}
-	return text + `"`
+	return text + s[plain:] + `"`
 }
 
 func parseDigits(s string, base int, limit uint64) (n uint64, err error) {

@@ -40,8 +40,16 @@ func IndexFunc(s string, f func(rune) bool) int {
 
 func among(set string) func(rune) bool { return func(r rune) bool { return ContainsRune(set, r) } }
 
-func IndexByte(s string, c byte) int     { return Index(s, string([]byte{c})) }
 func IndexRune(s string, r rune) int     { return Index(s, string(r)) }
+
+func IndexByte(s string, c byte) int {
+	for i := 0; i < len(s); i++ {
+		if s[i] == c {
+			return i
+		}
+	}
+	return -1
+}
 func IndexAny(s, set string) int         { return IndexFunc(s, among(set)) }
 func Contains(s, part string) bool       { return Index(s, part) >= 0 }
 func ContainsRune(s string, r rune) bool { return IndexRune(s, r) >= 0 }
@@ -255,27 +263,41 @@ func (r *Replacer) Replace(s string) string {
 	return b.String() + s[min(written, len(s)):]
 }
 
-type Builder struct {
-	parts  []string
-	length int
-}
+// Builder keeps one text and adds to its end, which grows that text in place as long as nothing else has.
+type Builder struct{ text string }
+
+// allBytes gives each byte as a text without making one.
+var allBytes = func() string {
+	all := make([]byte, 256)
+	for i := range all {
+		all[i] = byte(i)
+	}
+	return string(all)
+}()
 
 func (b *Builder) WriteString(s string) (int, error) {
-	b.parts = append(b.parts, s)
-	b.length += len(s)
+	b.text += s
 	return len(s), nil
 }
 
 func (b *Builder) WriteByte(c byte) error {
-	_, err := b.Write([]byte{c})
-	return err
+	b.text += allBytes[c : int(c)+1]
+	return nil
 }
 
 func (b *Builder) Write(p []byte) (int, error)   { return b.WriteString(string(p)) }
 func (b *Builder) WriteRune(r rune) (int, error) { return b.WriteString(string(r)) }
-func (b *Builder) String() string                { return Join(b.parts, "") }
-func (b *Builder) Len() int                      { return b.length }
+func (b *Builder) String() string                { return b.text }
+func (b *Builder) Len() int                      { return len(b.text) }
+func (b *Builder) Cap() int                      { return len(b.text) }
 func (b *Builder) Reset()                        { *b = Builder{} }
+
+// Grow has nothing to do: the text grows by doubling.
+func (b *Builder) Grow(n int) {
+	if n < 0 {
+		panic("strings.Builder.Grow: negative count")
+	}
+}
 
 type Reader struct{ rest string }
 

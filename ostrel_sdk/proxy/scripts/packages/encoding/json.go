@@ -250,26 +250,33 @@ func writeMap(b *strings.Builder, v any) error {
 	return nil
 }
 
-// quote escapes what the standard package escapes, HTML's special characters included.
+// quote escapes what the standard package escapes, HTML's special characters included. Runs that need no
+// escape go out whole.
 func quote(b *strings.Builder, s string) {
 	b.WriteString(`"`)
-	for _, r := range s {
+	plain := 0
+	for i, r := range s {
+		escape := ""
 		switch {
 		case r == '"' || r == '\\':
-			b.WriteString(`\` + string(r))
+			escape = `\` + string(r)
 		case r == '\n':
-			b.WriteString(`\n`)
+			escape = `\n`
 		case r == '\r':
-			b.WriteString(`\r`)
+			escape = `\r`
 		case r == '\t':
-			b.WriteString(`\t`)
+			escape = `\t`
 		case r < 0x20 || r == '<' || r == '>' || r == '&' || r == 0x2028 || r == 0x2029:
 			hex := "000" + strconv.FormatInt(int64(r), 16)
-			b.WriteString(`\u` + hex[len(hex)-4:])
+			escape = `\u` + hex[len(hex)-4:]
 		default:
-			b.WriteRune(r)
+			continue
 		}
+		b.WriteString(s[plain:i])
+		b.WriteString(escape)
+		plain = i + len(string(r))
 	}
+	b.WriteString(s[plain:])
 	b.WriteString(`"`)
 }
 

@@ -127,6 +127,20 @@ TEST(Script, GarbageIsCollectedAndLiveValuesAreKept) {
   EXPECT_EQ(RunScript(ScriptWith(body), {}, {.memory_bytes = 2 << 20}), "map[0:o 1:p] queued7|deferred7");
 }
 
+// Outside input goes through the text packages in time and memory in step with its size: a megabyte of JSON
+// within the budget, and texts that took the square of their size before.
+TEST(Script, LargeTextsCostTheirSize) {
+  const std::string body = R"(
+      var b strings.Builder; b.WriteByte('"'); for i := range 1 << 20 { b.WriteByte('a' + byte(i%26)) }; b.WriteString(`\n"`)
+      var s string; err := json.Unmarshal([]byte(b.String()), &s); out, _ := json.Marshal(s); s = s[len(s)-1<<17:]
+      var lines bytes.Buffer; for range 1 << 12 { lines.WriteString(s[:63] + "\n") }; n := 0
+      for _, err := lines.ReadString('\n'); err == nil; _, err = lines.ReadString('\n') { n++ }
+      println(err, len(out), len(strconv.Quote(s)), len(url.QueryEscape(s)), len(fmt.Sprintf("%x", s)), n))";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunScript(ScriptWith(body)), "<nil> 1048580 131075 131074 262144 4096");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+}
+
 TEST(Script, TheStopSignalAbortsWhateverItDoes) {
   for (const char* body : {"for {}", "time.Sleep(time.Hour)", "http.Get(\"http://a/\")",
                            "defer func() { for {} }(); panic(1)"}) {
