@@ -1,3 +1,4 @@
+#include "ostrel_sdk/proxy/scripts/evaluator/regexp_cache.h"
 #include "tests/ostrel_sdk/proxy/scripts/interpreter/run_script.h"
 
 namespace ostrel::scripts {
@@ -27,6 +28,25 @@ TEST(Regexp, MatchesFindsReplacesAndSplits) {
        "regexp: invalid escape sequence: `\\d`|false true [b]|"
        "regexp: Compile(`[z-a]`): error parsing regexp: invalid character class range: `z-a`"},
   });
+}
+
+// Each expression is kept with the memory budget that it was compiled with, and the cache drops the least
+// recently used while the sum is over its bound.
+TEST(Regexp, TheCacheKeepsWithinItsBound) {
+  const std::string large = R"((?:\pL\pN){60})";  // Takes more than the small budget.
+  RegexpCache cache;
+  std::string error;
+  ASSERT_NE(cache.Find(large, 0, error), nullptr) << error;
+  EXPECT_EQ(cache.Bytes(), size_t{8} << 20);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 40; ++i) {
+      const std::string expression = i % 4 == 0 ? fmt::format("{}|{}", large, i) : fmt::format("x{}y", i);
+      ASSERT_NE(cache.Find(expression, i % 2, error), nullptr) << error;
+      EXPECT_LE(cache.Bytes(), RegexpCache::kMaxBytes);
+    }
+  }
+  EXPECT_EQ(cache.Find("(", 0, error), nullptr);
+  EXPECT_EQ(error, "missing closing ): `(`");
 }
 
 }  // namespace
