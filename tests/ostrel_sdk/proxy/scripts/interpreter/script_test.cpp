@@ -141,22 +141,45 @@ TEST(Script, LargeTextsCostTheirSize) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
 }
 
+// Stops the function 20 ms after its start; gives what it printed, then the ids of the nodes that it returned
+// or "!" and the error.
+std::string RunStopped(std::string_view body) {
+  std::string log;
+  auto script = Script::Load(ScriptWith(body), std::make_unique<RecordingHost>(log), {});
+  if (!script) return "!" + script.error().String();
+  std::stop_source stop;
+  const std::jthread stopper([&] {
+    std::this_thread::sleep_for(20ms);
+    stop.request_stop();
+  });
+  const auto nodes = std::move(*script).GetProxyServerNodes({{.id = "a"}, {.id = "b"}}, 0, stop.get_token());
+  if (!nodes) return log + "!" + nodes.error().String();
+  for (const ProxyServerNode& node : *nodes) log += " " + node.id;
+  return log;
+}
+
 TEST(Script, TheStopSignalAbortsWhateverItDoes) {
-  for (const char* body : {"for {}", "time.Sleep(time.Hour)", "http.Get(\"http://a/\")",
-                           "defer func() { for {} }(); panic(1)"}) {
-    std::string log;
-    auto script = Script::Load(ScriptWith(body), std::make_unique<RecordingHost>(log), {});
-    ASSERT_TRUE(script) << script.error().String();
-    std::stop_source stop;
-    const std::jthread stopper([&] {
-      std::this_thread::sleep_for(20ms);
-      stop.request_stop();
-    });
+  for (const char* body :
+       {"for {}", "time.Sleep(time.Hour)", "http.Get(\"http://a/\")", "defer func() { for {} }(); panic(1)",
+        "go time.Sleep(time.Hour); <-stop; for {}"}) {
     const auto start = std::chrono::steady_clock::now();
-    const auto nodes = std::move(*script).GetProxyServerNodes({{}}, 0, stop.get_token());
-    EXPECT_EQ(nodes ? "" : nodes.error().String(), "the script failed: stopped") << body;
+    EXPECT_EQ(RunStopped(body), "!the script failed: stopped") << body;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << body;
   }
+}
+
+// The stop closes `stop`, and a script that returns soon after gives its own result.
+TEST(Script, TheStopSignalClosesStopAndTheScriptMayStillReturn) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"go time.Sleep(time.Hour); <-stop; return nodes[1:]", " b"},
+      {"select { case <-stop: return nodes[1:]; case <-time.After(time.Hour): }", " b"},
+      {"go func() { <-stop; print(\"seen\") }(); <-time.After(time.Hour); return nodes",
+       "seen!the script failed: stopped"},
+      {"go func() { <-stop; print(\"seen\") }(); go time.Sleep(time.Hour); <-stop; time.Sleep(1e6); return "
+       "nodes[1:]",
+       "seen b"},
+  };
+  for (const auto& [body, output] : cases) EXPECT_EQ(RunStopped(body), output) << body;
 }
 
 TEST(Script, LoadingIsBoundedInTime) {
