@@ -263,6 +263,14 @@ func (r *Replacer) Replace(s string) string {
 	return b.String() + s[min(written, len(s)):]
 }
 
+// Clone gives a copy of s that shares no memory with it.
+func Clone(s string) string {
+	if s == "" {
+		return ""
+	}
+	return string([]byte(s))
+}
+
 // Builder keeps one text and adds to its end, which grows that text in place as long as nothing else has.
 type Builder struct{ text string }
 

@@ -79,6 +79,14 @@ TEST(Packages, Json) {
           var out bytes.Buffer; json.NewEncoder(&out).Encode([]string{"x"})
           print(d.Decode(&a), a, d.Decode(&b), b, d.Decode(&c), out.String()))",
        R"(<nil> map[k:1] <nil> [2] EOF ["x"] )"},
+      // A stream is read only as far as the next value needs, also where a value spans the reads.
+      {R"(r := &drip{parts: []string{`{"k":`, ` 1} [2`, `, 3] tr`, `ue 12`, `3 "x" `, `{"a"`}}; d := json.NewDecoder(r)
+          for range 6 { var v any; err := d.Decode(&v); print(v, err, r.reads) })",
+       "map[k:1] <nil> 2|[2 3] <nil> 3|true <nil> 4|123 <nil> 5|x <nil> 5|<nil> unexpected end of JSON input "
+       "7",
+       R"(type drip struct{ parts []string; reads int }
+          func (d *drip) Read(p []byte) (int, error) {
+            d.reads++; if len(d.parts) == 0 { return 0, io.EOF }; n := copy(p, d.parts[0]); d.parts = d.parts[1:]; return n, nil })"},
   });
 }
 
