@@ -181,16 +181,33 @@ func (re *Regexp) Find(b []byte) []byte {
 	return nil
 }
 
-func (re *Regexp) FindSubmatch(b []byte) [][]byte {
-	var out [][]byte
-	if match := re.at(string(b), 0); match != nil {
-		for i := 0; i < len(match); i += 2 {
-			if match[i] >= 0 {
-				out = append(out, b[match[i]:match[i+1]:match[i+1]])
-			} else {
-				out = append(out, nil)
-			}
+// parts gives the groups of a match as parts of b, nil for a group that took no part.
+func parts(b []byte, match []int) [][]byte {
+	out := make([][]byte, len(match)/2)
+	for i := range out {
+		if match[2*i] >= 0 {
+			out[i] = b[match[2*i]:match[2*i+1]:match[2*i+1]]
 		}
+	}
+	return out
+}
+
+func (re *Regexp) FindSubmatch(b []byte) [][]byte {
+	if match := re.at(string(b), 0); match != nil {
+		return parts(b, match)
+	}
+	return nil
+}
+
+func (re *Regexp) FindIndex(b []byte) []int                     { return re.FindStringIndex(string(b)) }
+func (re *Regexp) FindSubmatchIndex(b []byte) []int             { return re.at(string(b), 0) }
+func (re *Regexp) FindAllIndex(b []byte, n int) [][]int         { return re.FindAllStringIndex(string(b), n) }
+func (re *Regexp) FindAllSubmatchIndex(b []byte, n int) [][]int { return re.all(string(b), n) }
+
+func (re *Regexp) FindAllSubmatch(b []byte, n int) [][][]byte {
+	var out [][][]byte
+	for _, match := range re.all(string(b), n) {
+		out = append(out, parts(b, match))
 	}
 	return out
 }
@@ -229,6 +246,16 @@ func (re *Regexp) ReplaceAllStringFunc(src string, repl func(string) string) str
 
 func (re *Regexp) ReplaceAll(src, repl []byte) []byte {
 	return []byte(re.ReplaceAllString(string(src), string(repl)))
+}
+
+func (re *Regexp) ReplaceAllLiteral(src, repl []byte) []byte {
+	return []byte(re.ReplaceAllLiteralString(string(src), string(repl)))
+}
+
+func (re *Regexp) ReplaceAllFunc(src []byte, repl func([]byte) []byte) []byte {
+	return []byte(re.replace(string(src), func(b []byte, match []int) []byte {
+		return append(b, repl(src[match[0]:match[1]:match[1]])...)
+	}))
 }
 
 // ExpandString appends the template with $1, ${1}, $name and ${name} replaced by the groups of the match,

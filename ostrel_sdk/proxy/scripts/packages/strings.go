@@ -263,6 +263,43 @@ func (r *Replacer) Replace(s string) string {
 	return b.String() + s[min(written, len(s)):]
 }
 
+func CutPrefix(s, prefix string) (after string, found bool) {
+	if HasPrefix(s, prefix) {
+		return s[len(prefix):], true
+	}
+	return s, false
+}
+
+func CutSuffix(s, suffix string) (before string, found bool) {
+	if HasSuffix(s, suffix) {
+		return s[:len(s)-len(suffix)], true
+	}
+	return s, false
+}
+
+func LastIndexByte(s string, c byte) int {
+	for i := len(s) - 1; i >= 0; i-- {
+		if s[i] == c {
+			return i
+		}
+	}
+	return -1
+}
+
+// LastIndexFunc gives the start of the last rune for which f holds.
+func LastIndexFunc(s string, f func(rune) bool) int {
+	last := -1
+	for i, r := range s {
+		if f(r) {
+			last = i
+		}
+	}
+	return last
+}
+
+func LastIndexAny(s, set string) int                { return LastIndexFunc(s, among(set)) }
+func ContainsFunc(s string, f func(rune) bool) bool { return IndexFunc(s, f) >= 0 }
+
 // Clone gives a copy of s that shares no memory with it.
 func Clone(s string) string {
 	if s == "" {

@@ -108,25 +108,23 @@ func Now() Time                         { return Unix(0, native.Now()) }
 func Since(t Time) Duration             { return Now().Sub(t) }
 func Until(t Time) Duration             { return t.Sub(Now()) }
 
-func (t Time) IsZero() bool       { return t.sec == 0 && t.nsec == 0 }
-func (t Time) Before(u Time) bool { return t.sec < u.sec || t.sec == u.sec && t.nsec < u.nsec }
-func (t Time) After(u Time) bool  { return u.Before(t) }
-func (t Time) Equal(u Time) bool  { return t == u }
-func (t Time) UTC() Time          { return t }
-func (t Time) Local() Time        { return t }
-func (t Time) In(*Location) Time  { return t }
-func (t Time) Location() *Location {
-	return UTC
-}
+func (t Time) IsZero() bool                    { return t.sec == 0 && t.nsec == 0 }
+func (t Time) Before(u Time) bool              { return t.sec < u.sec || t.sec == u.sec && t.nsec < u.nsec }
+func (t Time) After(u Time) bool               { return u.Before(t) }
+func (t Time) Equal(u Time) bool               { return t == u }
+func (t Time) UTC() Time                       { return t }
+func (t Time) Local() Time                     { return t }
+func (t Time) In(*Location) Time               { return t }
+func (t Time) Location() *Location             { return UTC }
 func (t Time) Zone() (name string, offset int) { return "UTC", 0 }
-func (t Time) Unix() int64                      { return t.sec - unixToInternal }
-func (t Time) UnixNano() int64                  { return t.Unix()*1e9 + t.nsec }
-func (t Time) UnixMicro() int64                 { return t.Unix()*1e6 + t.nsec/1e3 }
-func (t Time) UnixMilli() int64                 { return t.Unix()*1e3 + t.nsec/1e6 }
-func (t Time) Hour() int                        { return t.secondOfDay() / 3600 }
-func (t Time) Minute() int                      { return t.secondOfDay() / 60 % 60 }
-func (t Time) Second() int                      { return t.secondOfDay() % 60 }
-func (t Time) Nanosecond() int                  { return int(t.nsec) }
+func (t Time) Unix() int64                     { return t.sec - unixToInternal }
+func (t Time) UnixNano() int64                 { return t.Unix()*1e9 + t.nsec }
+func (t Time) UnixMicro() int64                { return t.Unix()*1e6 + t.nsec/1e3 }
+func (t Time) UnixMilli() int64                { return t.Unix()*1e3 + t.nsec/1e6 }
+func (t Time) Hour() int                       { return t.secondOfDay() / 3600 }
+func (t Time) Minute() int                     { return t.secondOfDay() / 60 % 60 }
+func (t Time) Second() int                     { return t.secondOfDay() % 60 }
+func (t Time) Nanosecond() int                 { return int(t.nsec) }
 
 func (t Time) Compare(u Time) int {
 	switch {

@@ -149,6 +149,40 @@ TEST(Packages, DatesOfEveryYearAndLayout) {
   });
 }
 
+TEST(Packages, AnglesCutsUnquotingAndAddresses) {
+  ExpectOutputs({
+      {R"(fmt.Printf("%.4f %.4f %.4f %.4f %.4f %.4f %.4f %v", math.Sin(math.Pi/2), math.Cos(0), math.Tan(math.Pi/4), math.Asin(1),
+            math.Acos(1), math.Atan(1), math.Atan2(-1, -1), math.Hypot(3, 4))
+          i, f := math.Modf(-3.25); i2, f2 := math.Modf(math.Inf(1))
+          println(i, f, i2, f2, math.Copysign(2, -1), math.Signbit(math.Copysign(0, -1)), math.Float64bits(1), math.Float64frombits(1<<62)))",
+       "1.0000 1.0000 1.0000 1.5708 0.0000 0.7854 -2.3562 5|-3 -0.25 +Inf NaN -2 true 4607182418800017408 2"},
+      {R"(a, ok := strings.CutPrefix("v1.2", "v"); b, ok2 := strings.CutSuffix("a.go", ".txt"); var sb strings.Builder; sb.Grow(10)
+          println(a, ok, b, ok2, strings.LastIndexByte("a/b/c", '/'), strings.LastIndexAny("golang", "gn"),
+            strings.ContainsFunc("ab1", unicode.IsDigit), strings.IndexFunc("ab1", unicode.IsDigit), sb.Len())
+          x, _ := bytes.CutPrefix([]byte("key=v"), []byte("key=")); y, found := bytes.CutSuffix(x, []byte("w"))
+          fmt.Printf("%s %s %v %q %d %s %q %v %d", x, y, found, bytes.SplitAfter([]byte("a,b"), []byte(",")), bytes.LastIndexByte([]byte("abca"), 'a'),
+            bytes.TrimFunc([]byte("12ab34"), unicode.IsDigit), bytes.FieldsFunc([]byte("a1b2"), unicode.IsDigit),
+            bytes.ContainsFunc([]byte("x"), unicode.IsDigit), bytes.IndexFunc([]byte("x1"), unicode.IsDigit)))",
+       "1.2 true a.go false 3 5 true 2 0|v v false [\"a,\" \"b\"] 3 ab [\"a\" \"b\"] false 1"},
+      {R"(for _, q := range []string{`"a\tb\x41\u00e9\101"`, "`raw\\n`", `'é'`, `'ab'`, `"a"b"`, `"\'"`, `"\q"`, `"x`} {
+            s, err := strconv.Unquote(q); fmt.Printf("%q %v", s, err) })",
+       R"("a\tbAéA" <nil>|"raw\\n" <nil>|"é" <nil>|"" invalid syntax|"" invalid syntax|"" invalid syntax|)"
+       R"("" invalid syntax|"" invalid syntax)"},
+      {R"(for _, s := range []string{"192.168.1.10", "::ffff:10.0.0.1", "2001:db8:0:0:1:0:0:1", "::", "fe80::1:2", "1::",
+            "01.2.3.4", "1:2:3:4:5:6:7:8:9", "::1::", "1.2.3", "1:2:3:4:5:6:1.2.3.4"} { ip := net.ParseIP(s); print(ip, ip.To4() != nil) }
+          ip, n, err := net.ParseCIDR("10.1.2.3/8")
+          println(ip, n, err, n.Contains(net.ParseIP("10.200.0.1")), n.Contains(net.IPv4(11, 0, 0, 1)), n.Mask.String())
+          _, n6, _ := net.ParseCIDR("2001:db8::/32"); _, _, bad := net.ParseCIDR("10.0.0.0/33")
+          println(n6, n6.Contains(net.ParseIP("2001:db8:1::")), n6.Contains(net.ParseIP("10.0.0.1")), bad,
+            net.IP{127, 0, 0, 1}.IsLoopback(), net.ParseIP("::1").Equal(net.ParseIP("0::1"))))",
+       "192.168.1.10 true|10.0.0.1 true|2001:db8::1:0:0:1 false|:: false|fe80::1:2 false|1:: false|<nil> "
+       "false|"
+       "<nil> false|<nil> false|<nil> false|1:2:3:4:5:6:102:304 false|"
+       "10.1.2.3 10.0.0.0/8 <nil> true false ff000000|"
+       "2001:db8::/32 true false invalid CIDR address: 10.0.0.0/33 true true"},
+  });
+}
+
 TEST(Packages, SortingAndNumbers) {
   ExpectOutputs({
       {R"(type P struct{ k int; s string }; l := []P{{2, "a"}, {1, "b"}, {2, "c"}, {0, "d"}, {1, "e"}}

@@ -27,6 +27,10 @@ TEST(Regexp, MatchesFindsReplacesAndSplits) {
        "error parsing regexp: invalid nested repetition operator: `**` 1\\+1=2\\? ab a|ab error parsing "
        "regexp: invalid escape sequence: `\\d`|false true [b]|"
        "regexp: Compile(`[z-a]`): error parsing regexp: invalid character class range: `z-a`"},
+      {R"(re := regexp.MustCompile(`(\w)(\d)?`); b := []byte("a1 b")
+          fmt.Printf("%v %v %q %v %v %s %s", re.FindIndex(b), re.FindSubmatchIndex(b), re.FindAllSubmatch(b, -1), re.FindAllIndex(b, -1),
+            re.FindAllSubmatchIndex(b, 1), re.ReplaceAllFunc(b, bytes.ToUpper), re.ReplaceAllLiteral(b, []byte("$1"))))",
+       R"([0 2] [0 2 0 1 1 2] [["a1" "a" "1"] ["b" "b" ""]] [[0 2] [3 4]] [[0 2 0 1 1 2]] A1 B $1 $1)"},
   });
 }
 
