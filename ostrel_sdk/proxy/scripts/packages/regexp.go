@@ -220,28 +220,30 @@ func (re *Regexp) FindAll(b []byte, n int) [][]byte {
 	return out
 }
 
-// replace puts what with gives for each match in place of the match.
-func (re *Regexp) replace(s string, with func(b []byte, match []int) []byte) string {
-	var b []byte
+// replace puts what with gives for each match in place of the match. It builds text, which takes a byte a
+// byte, where a byte slice would take a slot.
+func (re *Regexp) replace(s string, with func(match []int) string) string {
+	var b strings.Builder
 	last := 0
 	for _, match := range re.all(s, -1) {
-		b = append(b, s[last:match[0]]...)
-		b = with(b, match)
+		b.WriteString(s[last:match[0]])
+		b.WriteString(with(match))
 		last = match[1]
 	}
-	return string(append(b, s[last:]...))
+	b.WriteString(s[last:])
+	return b.String()
 }
 
 func (re *Regexp) ReplaceAllString(src, repl string) string {
-	return re.replace(src, func(b []byte, match []int) []byte { return re.ExpandString(b, repl, src, match) })
+	return re.replace(src, func(match []int) string { return string(re.ExpandString(nil, repl, src, match)) })
 }
 
 func (re *Regexp) ReplaceAllLiteralString(src, repl string) string {
-	return re.replace(src, func(b []byte, _ []int) []byte { return append(b, repl...) })
+	return re.replace(src, func([]int) string { return repl })
 }
 
 func (re *Regexp) ReplaceAllStringFunc(src string, repl func(string) string) string {
-	return re.replace(src, func(b []byte, match []int) []byte { return append(b, repl(src[match[0]:match[1]])...) })
+	return re.replace(src, func(match []int) string { return repl(src[match[0]:match[1]]) })
 }
 
 func (re *Regexp) ReplaceAll(src, repl []byte) []byte {
@@ -253,8 +255,8 @@ func (re *Regexp) ReplaceAllLiteral(src, repl []byte) []byte {
 }
 
 func (re *Regexp) ReplaceAllFunc(src []byte, repl func([]byte) []byte) []byte {
-	return []byte(re.replace(string(src), func(b []byte, match []int) []byte {
-		return append(b, repl(src[match[0]:match[1]:match[1]])...)
+	return []byte(re.replace(string(src), func(match []int) string {
+		return string(repl(src[match[0]:match[1]:match[1]]))
 	}))
 }
 
