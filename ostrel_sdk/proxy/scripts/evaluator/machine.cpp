@@ -1,5 +1,6 @@
 #include "ostrel_sdk/proxy/scripts/evaluator/machine.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ostrel::scripts {
@@ -32,25 +33,39 @@ Machine::Machine(const Program& program, Host& host, size_t memory_limit)
 }
 
 std::vector<Value> Machine::Run(int64_t function, std::span<const Value> arguments,
-                                const std::stop_token& stop, Clock::time_point deadline) {
+                                const std::stop_token& stop, Clock::time_point deadline, Value stop_channel) {
   Goroutine& main = Spawn(Value::Int(function), arguments);
+  stop_channel_ = stop_channel;
+  std::stop_token watched = stop;
+  bool stopping = false;
   while (!main.frames.empty()) {
-    if (stop.stop_requested()) throw Abort{"stopped"};
-    if (Clock::now() >= deadline) throw Abort{"it takes too long"};
+    if (watched.stop_requested()) {
+      if (!stop_channel_.object) throw Abort{"stopped"};
+      // The script may see the stop and return; whatever it does then, it ends soon after.
+      if (!stop_channel_.object->channel->closed) Close(stop_channel_);
+      stop_channel_ = {};
+      watched = {};
+      stopping = true;
+      deadline = std::min(deadline, Clock::now() + kStopGrace);
+    }
+    if (Clock::now() >= deadline) throw Abort{stopping ? "stopped" : "it takes too long"};
     SpawnCallbacks();
     if (ready_.empty()) {
+      // Waiting for the stop alone counts too: the attempt fails then rather than hang until the user gives
+      // up.
       if (events_.Empty()) throw Abort{"all goroutines are asleep - deadlock!"};
-      events_.Wait(deadline, stop);
+      events_.Wait(deadline, watched);
       continue;
     }
     Goroutine& task = *ready_.front();
-    TakeTurn(task, stop);
+    TakeTurn(task, watched);
     const bool ended = task.frames.empty();
     if (!ended && !task.blocked && !MayYieldAt(NextInstruction(task))) continue;
     ready_.pop_front();
     if (!ended && !task.blocked) ready_.push_back(&task);
     if (ended && &task != &main) goroutines_.erase(task.self);
   }
+  stop_channel_ = {};
   std::vector<Value> results = std::move(main.stack);
   goroutines_.erase(main.self);
   return results;
@@ -108,6 +123,7 @@ void Machine::Collect() {
   }
   heap_.Mark(strings_);
   heap_.Mark(globals_);
+  heap_.Mark({&stop_channel_, 1});
   events_.MarkCallbacks(heap_);
   heap_.Sweep(stacks);
 }

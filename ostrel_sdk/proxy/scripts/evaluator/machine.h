@@ -20,9 +20,12 @@ class Machine {
   Heap& heap() { return heap_; }
 
   // Calls a function and gives its results; other goroutines stay where they are. Throws Abort for a panic, a
-  // deadlock, an exceeded limit and a stop, after which the machine must not run again.
+  // deadlock, an exceeded limit and a stop, after which the machine must not run again. Given a channel for
+  // the stop, the stop closes it and the function has kStopGrace more to return.
   std::vector<Value> Run(int64_t function, std::span<const Value> arguments, const std::stop_token& stop,
-                         Clock::time_point deadline = Clock::time_point::max());
+                         Clock::time_point deadline = Clock::time_point::max(), Value stop_channel = {});
+
+  static constexpr std::chrono::milliseconds kStopGrace{100};
 
  private:
   // machine.cpp: scheduling, calls and panics
@@ -60,6 +63,7 @@ class Machine {
   NativeContext natives_;
   std::vector<Value> strings_;
   std::vector<Value> globals_;
+  Value stop_channel_;  // Of the current Run; open until the stop.
   std::list<Goroutine> goroutines_;
   std::deque<Goroutine*> ready_;
 };

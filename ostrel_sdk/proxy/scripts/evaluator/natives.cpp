@@ -81,6 +81,9 @@ Outcome ParseFloat(NativeContext&, Slots in) {
   return Value::Int(error == std::errc{} && end == text.data() + text.size());
 }
 
+// A float and the integer of its bits are the same slot.
+Outcome SameBits(NativeContext&, Slots in) { return in[0]; }
+
 template <double (*function)(double)>
 Outcome Math(NativeContext&, Slots in) {
   return Value::Float(function(in[0].AsFloat()));
@@ -112,7 +115,17 @@ Native FindNative(std::string_view name) {
                                                   {"Log10", Math<std::log10>},
                                                   {"Exp", Math<std::exp>},
                                                   {"Pow", Math2<std::pow>},
-                                                  {"Mod", Math2<std::fmod>}};
+                                                  {"Mod", Math2<std::fmod>},
+                                                  {"Sin", Math<std::sin>},
+                                                  {"Cos", Math<std::cos>},
+                                                  {"Tan", Math<std::tan>},
+                                                  {"Asin", Math<std::asin>},
+                                                  {"Acos", Math<std::acos>},
+                                                  {"Atan", Math<std::atan>},
+                                                  {"Atan2", Math2<std::atan2>},
+                                                  {"Hypot", Math2<std::hypot>},
+                                                  {"Float64bits", SameBits},
+                                                  {"Float64frombits", SameBits}};
     for (const auto group : {ReflectionNatives(), RegexpNatives(), CryptoNatives()})
       natives.insert(group.begin(), group.end());
     return natives;

@@ -10,7 +10,7 @@
 
 namespace ostrel::scripts {
 
-class RegexpCache;  // natives_regexp.cpp
+class RegexpCache;  // regexp_cache.h
 
 struct NativeContext {
   const TypeTable& types;

@@ -140,13 +140,31 @@ struct KeyWriter {
   bool has_nan = false;
 };
 
+// Text is never changed where a value sees it, so a sum whose left side ends its object's text may grow that
+// text in place: `s += part` in a loop then costs as much as the parts, not the square of their sum.
+Value Concatenate(Value left, Value right, Heap& heap) {
+  std::string* text = left.object ? &left.object->text : nullptr;
+  if (!text || left.length == 0 || right.object == left.object ||
+      static_cast<size_t>(left.n) + left.length != text->size()) {
+    return heap.Text(fmt::format("{}{}", left.AsText(), right.AsText()));
+  }
+  const size_t wanted = text->size() + right.length;
+  if (wanted > text->capacity()) {
+    const size_t capacity = std::max(wanted, 2 * text->capacity());
+    heap.Charge(capacity - text->capacity());
+    text->reserve(capacity);
+  }
+  text->append(right.AsText());
+  return {left.object, left.n, left.length + right.length};
+}
+
 }  // namespace
 
 Value Apply(Operator op, const Type& type, Value left, Value right, Heap& heap) {
   if (type.kind == Kind::kString) {
     if (const auto order = Order(op, left.AsText(), right.AsText(), left, right)) return *order;
     heap.Admit(size_t{left.length} + right.length);
-    return heap.Text(fmt::format("{}{}", left.AsText(), right.AsText()));
+    return Concatenate(left, right, heap);
   }
   if (type.kind == Kind::kFloat) {
     const double a = left.AsFloat();

@@ -92,10 +92,13 @@ Result<std::vector<ProxyServerNode>> Script::GetProxyServerNodes(const std::vect
   try {
     Value list = heap.Slice(0, nodes.size(), 1);
     for (const ProxyServerNode& node : nodes) list.object->slots[list.length++] = ToScript(node, heap);
-    // The script never sees this channel close: at the stop signal it is ended where it stands.
+    // The stop signal closes this channel; a script that has not returned shortly after is ended where it
+    // stands.
     const Value stop_channel = heap.NewChannel(0);
-    const Value result =
-        state->machine->Run(state->entry, std::array{list, Value::Int(count), stop_channel}, stop).at(0);
+    const Value result = state->machine
+                             ->Run(state->entry, std::array{list, Value::Int(count), stop_channel}, stop,
+                                   Clock::time_point::max(), stop_channel)
+                             .at(0);
     if (result.length == 0) throw Abort{"it returned no node"};
     std::vector<ProxyServerNode> ordered;
     for (const Value& node : ElementsOf(result, 1)) ordered.push_back(FromScript(node, heap));

@@ -17,10 +17,24 @@ func Count(b, part []byte) int              { return strings.Count(string(b), st
 func HasPrefix(b, prefix []byte) bool       { return strings.HasPrefix(string(b), string(prefix)) }
 func HasSuffix(b, suffix []byte) bool       { return strings.HasSuffix(string(b), string(suffix)) }
 func Index(b, part []byte) int              { return strings.Index(string(b), string(part)) }
-func IndexByte(b []byte, c byte) int        { return strings.IndexByte(string(b), c) }
 func IndexRune(b []byte, r rune) int        { return strings.IndexRune(string(b), r) }
 func IndexAny(b []byte, set string) int     { return strings.IndexAny(string(b), set) }
 func LastIndex(b, part []byte) int          { return strings.LastIndex(string(b), string(part)) }
+func LastIndexByte(b []byte, c byte) int    { return strings.LastIndexByte(string(b), c) }
+func LastIndexAny(b []byte, set string) int { return strings.LastIndexAny(string(b), set) }
+
+func IndexFunc(b []byte, f func(rune) bool) int     { return strings.IndexFunc(string(b), f) }
+func LastIndexFunc(b []byte, f func(rune) bool) int { return strings.LastIndexFunc(string(b), f) }
+func ContainsFunc(b []byte, f func(rune) bool) bool { return IndexFunc(b, f) >= 0 }
+func Map(mapping func(rune) rune, b []byte) []byte  { return []byte(strings.Map(mapping, string(b))) }
+func Runes(b []byte) []rune                         { return []rune(string(b)) }
+
+func Clone(b []byte) []byte {
+	if b == nil {
+		return nil
+	}
+	return append([]byte{}, b...)
+}
 func ToLower(b []byte) []byte               { return []byte(strings.ToLower(string(b))) }
 func ToUpper(b []byte) []byte               { return []byte(strings.ToUpper(string(b))) }
 func Repeat(b []byte, count int) []byte     { return []byte(strings.Repeat(string(b), count)) }
@@ -39,6 +53,16 @@ func Join(parts [][]byte, separator []byte) []byte {
 	return []byte(strings.Join(texts, string(separator)))
 }
 
+// IndexByte looks at no more of b than it has to, so that reading line by line stays linear.
+func IndexByte(b []byte, c byte) int {
+	for i, x := range b {
+		if x == c {
+			return i
+		}
+	}
+	return -1
+}
+
 // within gives the part of b that trimmed, a text cut out of string(b), stands for.
 func within(b []byte, trimmed string, cutFromStart int) []byte {
 	return b[cutFromStart : cutFromStart+len(trimmed)]
@@ -50,6 +74,17 @@ func TrimLeft(b []byte, set string) []byte {
 }
 
 func TrimRight(b []byte, set string) []byte { return within(b, strings.TrimRight(string(b), set), 0) }
+
+func TrimLeftFunc(b []byte, f func(rune) bool) []byte {
+	rest := strings.TrimLeftFunc(string(b), f)
+	return within(b, rest, len(b)-len(rest))
+}
+
+func TrimRightFunc(b []byte, f func(rune) bool) []byte {
+	return within(b, strings.TrimRightFunc(string(b), f), 0)
+}
+
+func TrimFunc(b []byte, f func(rune) bool) []byte { return TrimRightFunc(TrimLeftFunc(b, f), f) }
 func Trim(b []byte, set string) []byte      { return TrimRight(TrimLeft(b, set), set) }
 func TrimSpace(b []byte) []byte             { return Trim(b, " \t\n\v\f\r\u0085\u00a0") }
 
@@ -67,6 +102,20 @@ func TrimSuffix(b, suffix []byte) []byte {
 	return b
 }
 
+func CutPrefix(b, prefix []byte) (after []byte, found bool) {
+	if HasPrefix(b, prefix) {
+		return b[len(prefix):], true
+	}
+	return b, false
+}
+
+func CutSuffix(b, suffix []byte) (before []byte, found bool) {
+	if HasSuffix(b, suffix) {
+		return b[:len(b)-len(suffix)], true
+	}
+	return b, false
+}
+
 func Cut(b, separator []byte) (before, after []byte, found bool) {
 	if i := Index(b, separator); i >= 0 {
 		return b[:i], b[i+len(separator):], true
@@ -74,8 +123,8 @@ func Cut(b, separator []byte) (before, after []byte, found bool) {
 	return b, nil, false
 }
 
-func SplitN(b, separator []byte, n int) [][]byte {
-	pieces := strings.SplitN(string(b), string(separator), n)
+// sliced gives the pieces of a split of string(b) as parts of b, `gap` bytes apart.
+func sliced(b []byte, pieces []string, gap int) [][]byte {
 	if pieces == nil {
 		return nil
 	}
@@ -83,19 +132,33 @@ func SplitN(b, separator []byte, n int) [][]byte {
 	at := 0
 	for i, piece := range pieces {
 		parts[i] = b[at : at+len(piece) : at+len(piece)]
-		at += len(piece) + len(separator)
+		at += len(piece) + gap
 	}
 	return parts
 }
 
+func SplitN(b, separator []byte, n int) [][]byte {
+	return sliced(b, strings.SplitN(string(b), string(separator), n), len(separator))
+}
+
+func SplitAfterN(b, separator []byte, n int) [][]byte {
+	return sliced(b, strings.SplitAfterN(string(b), string(separator), n), 0)
+}
+
+func SplitAfter(b, separator []byte) [][]byte { return SplitAfterN(b, separator, -1) }
+
 func Split(b, separator []byte) [][]byte { return SplitN(b, separator, -1) }
 
-func Fields(b []byte) [][]byte {
-	fields := [][]byte{}
-	for _, field := range strings.Fields(string(b)) {
-		fields = append(fields, []byte(field))
+func Fields(b []byte) [][]byte { return copies(strings.Fields(string(b))) }
+
+func FieldsFunc(b []byte, f func(rune) bool) [][]byte { return copies(strings.FieldsFunc(string(b), f)) }
+
+func copies(texts []string) [][]byte {
+	out := [][]byte{}
+	for _, text := range texts {
+		out = append(out, []byte(text))
 	}
-	return fields
+	return out
 }
 
 // Buffer is read from its front and written at its end. The zero value is an empty buffer.

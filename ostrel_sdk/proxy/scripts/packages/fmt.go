@@ -94,11 +94,16 @@ func (d directive) text(s string) string {
 	if d.verb == 'q' {
 		s = strconv.Quote(s)
 	} else if d.is("xX") {
-		pair, hex := directive{verb: d.verb, precision: 2}, ""
-		for _, c := range []byte(s) {
-			hex += pair.integer(int64(c), false)
+		digits := "0123456789abcdef"
+		if d.verb == 'X' {
+			digits = "0123456789ABCDEF"
 		}
-		s = hex
+		var hex strings.Builder
+		for i := 0; i < len(s); i++ {
+			hex.WriteByte(digits[s[i]>>4])
+			hex.WriteByte(digits[s[i]&15])
+		}
+		s = hex.String()
 	}
 	return d.pad("", s)
 }

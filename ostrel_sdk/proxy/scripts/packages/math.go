@@ -14,6 +14,15 @@ const (
 
 	MaxFloat32 = 3.4028234663852886e38
 	MaxFloat64 = 1.7976931348623157e308
+
+	SmallestNonzeroFloat64 = 4.9406564584124654e-324
+
+	Sqrt2  = 1.4142135623730951
+	Ln2    = 0.6931471805599453
+	Log2E  = 1 / Ln2
+	Ln10   = 2.302585092994046
+	Log10E = 1 / Ln10
+	Phi    = 1.618033988749895
 )
 
 var zero float64
@@ -49,3 +58,31 @@ func Log10(x float64) float64  { return native.Log10(x) }
 func Exp(x float64) float64    { return native.Exp(x) }
 func Pow(x, y float64) float64 { return native.Pow(x, y) }
 func Mod(x, y float64) float64 { return native.Mod(x, y) }
+func Sin(x float64) float64      { return native.Sin(x) }
+func Cos(x float64) float64      { return native.Cos(x) }
+func Tan(x float64) float64      { return native.Tan(x) }
+func Asin(x float64) float64     { return native.Asin(x) }
+func Acos(x float64) float64     { return native.Acos(x) }
+func Atan(x float64) float64     { return native.Atan(x) }
+func Atan2(y, x float64) float64 { return native.Atan2(y, x) }
+func Hypot(p, q float64) float64 { return native.Hypot(p, q) }
+
+func Float64bits(f float64) uint64     { return native.Float64bits(f) }
+func Float64frombits(b uint64) float64 { return native.Float64frombits(b) }
+
+const signBit = 1 << 63
+
+func Signbit(x float64) bool { return Float64bits(x)&signBit != 0 }
+
+func Copysign(f, sign float64) float64 {
+	return Float64frombits(Float64bits(f)&^signBit | Float64bits(sign)&signBit)
+}
+
+// Modf gives the integer and the fraction of f, both with its sign.
+func Modf(f float64) (integer float64, fraction float64) {
+	integer = Copysign(Trunc(f), f)
+	if IsInf(f, 0) {
+		return integer, NaN()
+	}
+	return integer, Copysign(f-integer, f)
+}

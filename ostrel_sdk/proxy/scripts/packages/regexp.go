@@ -181,16 +181,33 @@ func (re *Regexp) Find(b []byte) []byte {
 	return nil
 }
 
-func (re *Regexp) FindSubmatch(b []byte) [][]byte {
-	var out [][]byte
-	if match := re.at(string(b), 0); match != nil {
-		for i := 0; i < len(match); i += 2 {
-			if match[i] >= 0 {
-				out = append(out, b[match[i]:match[i+1]:match[i+1]])
-			} else {
-				out = append(out, nil)
-			}
+// parts gives the groups of a match as parts of b, nil for a group that took no part.
+func parts(b []byte, match []int) [][]byte {
+	out := make([][]byte, len(match)/2)
+	for i := range out {
+		if match[2*i] >= 0 {
+			out[i] = b[match[2*i]:match[2*i+1]:match[2*i+1]]
 		}
+	}
+	return out
+}
+
+func (re *Regexp) FindSubmatch(b []byte) [][]byte {
+	if match := re.at(string(b), 0); match != nil {
+		return parts(b, match)
+	}
+	return nil
+}
+
+func (re *Regexp) FindIndex(b []byte) []int                     { return re.FindStringIndex(string(b)) }
+func (re *Regexp) FindSubmatchIndex(b []byte) []int             { return re.at(string(b), 0) }
+func (re *Regexp) FindAllIndex(b []byte, n int) [][]int         { return re.FindAllStringIndex(string(b), n) }
+func (re *Regexp) FindAllSubmatchIndex(b []byte, n int) [][]int { return re.all(string(b), n) }
+
+func (re *Regexp) FindAllSubmatch(b []byte, n int) [][][]byte {
+	var out [][][]byte
+	for _, match := range re.all(string(b), n) {
+		out = append(out, parts(b, match))
 	}
 	return out
 }
@@ -203,32 +220,44 @@ func (re *Regexp) FindAll(b []byte, n int) [][]byte {
 	return out
 }
 
-// replace puts what with gives for each match in place of the match.
-func (re *Regexp) replace(s string, with func(b []byte, match []int) []byte) string {
-	var b []byte
+// replace puts what with gives for each match in place of the match. It builds text, which takes a byte a
+// byte, where a byte slice would take a slot.
+func (re *Regexp) replace(s string, with func(match []int) string) string {
+	var b strings.Builder
 	last := 0
 	for _, match := range re.all(s, -1) {
-		b = append(b, s[last:match[0]]...)
-		b = with(b, match)
+		b.WriteString(s[last:match[0]])
+		b.WriteString(with(match))
 		last = match[1]
 	}
-	return string(append(b, s[last:]...))
+	b.WriteString(s[last:])
+	return b.String()
 }
 
 func (re *Regexp) ReplaceAllString(src, repl string) string {
-	return re.replace(src, func(b []byte, match []int) []byte { return re.ExpandString(b, repl, src, match) })
+	return re.replace(src, func(match []int) string { return string(re.ExpandString(nil, repl, src, match)) })
 }
 
 func (re *Regexp) ReplaceAllLiteralString(src, repl string) string {
-	return re.replace(src, func(b []byte, _ []int) []byte { return append(b, repl...) })
+	return re.replace(src, func([]int) string { return repl })
 }
 
 func (re *Regexp) ReplaceAllStringFunc(src string, repl func(string) string) string {
-	return re.replace(src, func(b []byte, match []int) []byte { return append(b, repl(src[match[0]:match[1]])...) })
+	return re.replace(src, func(match []int) string { return repl(src[match[0]:match[1]]) })
 }
 
 func (re *Regexp) ReplaceAll(src, repl []byte) []byte {
 	return []byte(re.ReplaceAllString(string(src), string(repl)))
+}
+
+func (re *Regexp) ReplaceAllLiteral(src, repl []byte) []byte {
+	return []byte(re.ReplaceAllLiteralString(string(src), string(repl)))
+}
+
+func (re *Regexp) ReplaceAllFunc(src []byte, repl func([]byte) []byte) []byte {
+	return []byte(re.replace(string(src), func(match []int) string {
+		return string(repl(src[match[0]:match[1]:match[1]]))
+	}))
 }
 
 // ExpandString appends the template with $1, ${1}, $name and ${name} replaced by the groups of the match,

@@ -87,18 +87,93 @@ func formatGeneral(x float64, precision, bits int) string {
 	return native.FormatFloat(x, 'f', -1, bits)
 }
 
+// Quote copies runs that need no escape whole, so that it takes time in step with the text.
 func Quote(s string) string {
-	text := `"`
+	text, plain := `"`, 0
 	for i, r := range s {
-		if at := strings.IndexRune("\a\b\f\n\r\t\v\\\"", r); at >= 0 {
-			text += `\` + `abfnrtv\"`[at:at+1]
-		} else if r < ' ' || r == 0x7f || !strings.HasPrefix(s[i:], string(r)) {
-			text += `\x` + FormatInt(256+int64(s[i]), 16)[1:]
+		escape := ""
+		if r >= ' ' && r < 0x7f && r != '\\' && r != '"' {
+			continue
+		} else if at := strings.IndexRune("\a\b\f\n\r\t\v\\\"", r); at >= 0 {
+			escape = `\` + `abfnrtv\"`[at:at+1]
+		} else if r < ' ' || r == 0x7f || r == 0xfffd && !strings.HasPrefix(s[i:], "\ufffd") {
+			escape = `\x` + FormatInt(256+int64(s[i]), 16)[1:]
 		} else {
-			text += string(r)
+			continue
 		}
+		// What is escaped is a single byte.
+		text += s[plain:i]
+		text += escape
+		plain = i + 1
 	}
-	return text + `"`
+	return text + s[plain:] + `"`
+}
+
+// Unquote reads a Go string literal, quoted or raw, or a rune literal, and gives the text that it stands for.
+func Unquote(s string) (string, error) {
+	if len(s) < 2 || s[0] != s[len(s)-1] {
+		return "", ErrSyntax
+	}
+	quote, body := s[0], s[1:len(s)-1]
+	switch quote {
+	case '`':
+		if strings.IndexByte(body, '`') >= 0 {
+			return "", ErrSyntax
+		}
+		return strings.ReplaceAll(body, "\r", ""), nil
+	case '"', '\'':
+	default:
+		return "", ErrSyntax
+	}
+	var out strings.Builder
+	runes := 0
+	for body != "" {
+		plain := 0
+		for plain < len(body) && body[plain] != '\\' && body[plain] != quote && body[plain] != '\n' {
+			plain++
+		}
+		out.WriteString(body[:plain])
+		for range body[:plain] {
+			runes++
+		}
+		if body = body[plain:]; body == "" {
+			break
+		}
+		if body[0] != '\\' || len(body) < 2 {
+			return "", ErrSyntax
+		}
+		escape, rest := body[1], body[2:]
+		if at := strings.IndexByte("abfnrtv\\'\"", escape); at >= 0 {
+			if escape == '\'' && quote != '\'' || escape == '"' && quote != '"' {
+				return "", ErrSyntax
+			}
+			out.WriteByte("\a\b\f\n\r\t\v\\'\""[at])
+			body, runes = rest, runes+1
+			continue
+		}
+		digits, base := map[byte]int{'x': 2, 'u': 4, 'U': 8}[escape], 16
+		if digits == 0 && escape >= '0' && escape <= '7' {
+			digits, base, rest = 3, 8, body[1:]
+		}
+		if digits == 0 || len(rest) < digits {
+			return "", ErrSyntax
+		}
+		code, err := ParseUint(rest[:digits], base, 32)
+		if err != nil || escape == 'x' && code > 0xff || base == 8 && code > 0xff ||
+			digits >= 4 && (code > 0x10ffff || code >= 0xd800 && code < 0xe000) {
+			return "", ErrSyntax
+		}
+		if digits >= 4 {
+			out.WriteString(string(rune(code)))
+		} else {
+			out.WriteByte(byte(code))
+		}
+		body, runes = rest[digits:], runes+1
+	}
+	if quote == '\'' && runes != 1 {
+		return "", ErrSyntax
+	}
+	return out.String(), nil
 }
 
 func parseDigits(s string, base int, limit uint64) (n uint64, err error) {

@@ -40,8 +40,16 @@ func IndexFunc(s string, f func(rune) bool) int {
 
 func among(set string) func(rune) bool { return func(r rune) bool { return ContainsRune(set, r) } }
 
-func IndexByte(s string, c byte) int     { return Index(s, string([]byte{c})) }
 func IndexRune(s string, r rune) int     { return Index(s, string(r)) }
+
+func IndexByte(s string, c byte) int {
+	for i := 0; i < len(s); i++ {
+		if s[i] == c {
+			return i
+		}
+	}
+	return -1
+}
 func IndexAny(s, set string) int         { return IndexFunc(s, among(set)) }
 func Contains(s, part string) bool       { return Index(s, part) >= 0 }
 func ContainsRune(s string, r rune) bool { return IndexRune(s, r) >= 0 }
@@ -255,27 +263,86 @@ func (r *Replacer) Replace(s string) string {
 	return b.String() + s[min(written, len(s)):]
 }
 
-type Builder struct {
-	parts  []string
-	length int
+func CutPrefix(s, prefix string) (after string, found bool) {
+	if HasPrefix(s, prefix) {
+		return s[len(prefix):], true
+	}
+	return s, false
 }
 
+func CutSuffix(s, suffix string) (before string, found bool) {
+	if HasSuffix(s, suffix) {
+		return s[:len(s)-len(suffix)], true
+	}
+	return s, false
+}
+
+func LastIndexByte(s string, c byte) int {
+	for i := len(s) - 1; i >= 0; i-- {
+		if s[i] == c {
+			return i
+		}
+	}
+	return -1
+}
+
+// LastIndexFunc gives the start of the last rune for which f holds.
+func LastIndexFunc(s string, f func(rune) bool) int {
+	last := -1
+	for i, r := range s {
+		if f(r) {
+			last = i
+		}
+	}
+	return last
+}
+
+func LastIndexAny(s, set string) int                { return LastIndexFunc(s, among(set)) }
+func ContainsFunc(s string, f func(rune) bool) bool { return IndexFunc(s, f) >= 0 }
+
+// Clone gives a copy of s that shares no memory with it.
+func Clone(s string) string {
+	if s == "" {
+		return ""
+	}
+	return string([]byte(s))
+}
+
+// Builder keeps one text and adds to its end, which grows that text in place as long as nothing else has.
+type Builder struct{ text string }
+
+// allBytes gives each byte as a text without making one.
+var allBytes = func() string {
+	all := make([]byte, 256)
+	for i := range all {
+		all[i] = byte(i)
+	}
+	return string(all)
+}()
+
 func (b *Builder) WriteString(s string) (int, error) {
-	b.parts = append(b.parts, s)
-	b.length += len(s)
+	b.text += s
 	return len(s), nil
 }
 
 func (b *Builder) WriteByte(c byte) error {
-	_, err := b.Write([]byte{c})
-	return err
+	b.text += allBytes[c : int(c)+1]
+	return nil
 }
 
 func (b *Builder) Write(p []byte) (int, error)   { return b.WriteString(string(p)) }
 func (b *Builder) WriteRune(r rune) (int, error) { return b.WriteString(string(r)) }
-func (b *Builder) String() string                { return Join(b.parts, "") }
-func (b *Builder) Len() int                      { return b.length }
+func (b *Builder) String() string                { return b.text }
+func (b *Builder) Len() int                      { return len(b.text) }
+func (b *Builder) Cap() int                      { return len(b.text) }
 func (b *Builder) Reset()                        { *b = Builder{} }
+
+// Grow has nothing to do: the text grows by doubling.
+func (b *Builder) Grow(n int) {
+	if n < 0 {
+		panic("strings.Builder.Grow: negative count")
+	}
+}
 
 type Reader struct{ rest string }
 

@@ -5,6 +5,7 @@ import (
 	"errors"
 	"fmt"
 	"internal/native"
+	"internal/timelayout"
 	"strconv"
 	"strings"
 )
@@ -45,8 +46,11 @@ func (d Duration) String() string {
 	switch {
 	case d == 0:
 		return "0s"
+	case d == -1<<63:
+		// The only one whose negation does not fit.
+		return "-2562047h47m16.854775808s"
 	case d < 0:
-		return "-" + (-max(d, -1<<63+1)).String()
+		return "-" + (-d).String()
 	case d < Microsecond:
 		return d.in(Nanosecond) + "ns"
 	case d < Millisecond:
@@ -80,54 +84,138 @@ func ParseDuration(text string) (total Duration, err error) {
 	return total, nil
 }
 
-// Time counts nanoseconds from the smallest int64, so that the zero time lies before all others.
-type Time struct{ ticks uint64 }
-
-const epoch = 1 << 63
-
-func Unix(seconds, nanoseconds int64) Time { return Time{epoch + uint64(seconds*1e9+nanoseconds)} }
-func UnixMilli(milliseconds int64) Time    { return Unix(0, milliseconds*1e6) }
-func Now() Time                            { return Unix(0, native.Now()) }
-func Since(t Time) Duration                { return Now().Sub(t) }
-func Until(t Time) Duration                { return t.Sub(Now()) }
-
-func (t Time) IsZero() bool       { return t.ticks == 0 }
-func (t Time) Before(u Time) bool { return t.ticks < u.ticks }
-func (t Time) After(u Time) bool  { return t.ticks > u.ticks }
-func (t Time) Equal(u Time) bool  { return t == u }
-func (t Time) UTC() Time          { return t }
-func (t Time) UnixNano() int64    { return int64(t.ticks - epoch) }
-func (t Time) UnixMicro() int64   { return t.UnixNano() / 1e3 }
-func (t Time) UnixMilli() int64   { return t.UnixNano() / 1e6 }
-func (t Time) Unix() int64        { return t.UnixNano() / 1e9 }
-func (t Time) Hour() int          { return t.secondOfDay() / 3600 }
-func (t Time) Minute() int        { return t.secondOfDay() / 60 % 60 }
-func (t Time) Second() int        { return t.secondOfDay() % 60 }
-func (t Time) Nanosecond() int    { return int(t.UnixNano() - t.day()*86400e9 - int64(t.secondOfDay())*1e9) }
-
-// day counts the days since 1970, and secondOfDay the seconds since midnight; both hold before 1970 too.
-func (t Time) day() int64 {
-	if ns := t.UnixNano(); ns < 0 {
-		return (ns+1)/86400e9 - 1
-	} else {
-		return ns / 86400e9
-	}
+// Time counts seconds from the start of year 1, as the zero time, and the nanoseconds within the second.
+type Time struct {
+	sec  int64
+	nsec int64 // 0 to 1e9 - 1.
 }
 
-func (t Time) secondOfDay() int { return int((t.UnixNano() - t.day()*86400e9) / 1e9) }
+// The seconds from year 1 to 1970.
+const unixToInternal int64 = (1969*365 + 1969/4 - 1969/100 + 1969/400) * 86400
+
+func Unix(seconds, nanoseconds int64) Time {
+	seconds += nanoseconds / 1e9
+	nanoseconds %= 1e9
+	if nanoseconds < 0 {
+		seconds, nanoseconds = seconds-1, nanoseconds+1e9
+	}
+	return Time{seconds + unixToInternal, nanoseconds}
+}
+
+func UnixMilli(milliseconds int64) Time { return Unix(milliseconds/1e3, milliseconds%1e3*1e6) }
+func UnixMicro(microseconds int64) Time { return Unix(microseconds/1e6, microseconds%1e6*1e3) }
+func Now() Time                         { return Unix(0, native.Now()) }
+func Since(t Time) Duration             { return Now().Sub(t) }
+func Until(t Time) Duration             { return t.Sub(Now()) }
+
+func (t Time) IsZero() bool                    { return t.sec == 0 && t.nsec == 0 }
+func (t Time) Before(u Time) bool              { return t.sec < u.sec || t.sec == u.sec && t.nsec < u.nsec }
+func (t Time) After(u Time) bool               { return u.Before(t) }
+func (t Time) Equal(u Time) bool               { return t == u }
+func (t Time) UTC() Time                       { return t }
+func (t Time) Local() Time                     { return t }
+func (t Time) In(*Location) Time               { return t }
+func (t Time) Location() *Location             { return UTC }
+func (t Time) Zone() (name string, offset int) { return "UTC", 0 }
+func (t Time) Unix() int64                     { return t.sec - unixToInternal }
+func (t Time) UnixNano() int64                 { return t.Unix()*1e9 + t.nsec }
+func (t Time) UnixMicro() int64                { return t.Unix()*1e6 + t.nsec/1e3 }
+func (t Time) UnixMilli() int64                { return t.Unix()*1e3 + t.nsec/1e6 }
+func (t Time) Hour() int                       { return t.secondOfDay() / 3600 }
+func (t Time) Minute() int                     { return t.secondOfDay() / 60 % 60 }
+func (t Time) Second() int                     { return t.secondOfDay() % 60 }
+func (t Time) Nanosecond() int                 { return int(t.nsec) }
+
+func (t Time) Compare(u Time) int {
+	switch {
+	case t.Before(u):
+		return -1
+	case u.Before(t):
+		return 1
+	}
+	return 0
+}
+
+// day counts the days since year 1, and secondOfDay the seconds since midnight; both hold before it too.
+func (t Time) day() int64 {
+	if t.sec < 0 {
+		return (t.sec+1)/86400 - 1
+	}
+	return t.sec / 86400
+}
+
+func (t Time) secondOfDay() int { return int(t.sec - t.day()*86400) }
 
 func (t Time) Add(d Duration) Time {
-	if d > 0 {
-		return Time{t.ticks + min(uint64(d), ^t.ticks)}
-	}
-	return Time{t.ticks - min(uint64(-d), t.ticks)}
+	return Time{t.sec + int64(d/Second), t.nsec + int64(d%Second)}.normal()
 }
 
-func (t Time) Sub(u Time) Duration {
-	if t.Before(u) {
-		return -u.Sub(t)
+func (t Time) normal() Time {
+	if t.nsec < 0 {
+		return Time{t.sec - 1, t.nsec + 1e9}
+	} else if t.nsec >= 1e9 {
+		return Time{t.sec + 1, t.nsec - 1e9}
 	}
-	return Duration(min(t.ticks-u.ticks, 1<<63-1))
+	return t
+}
+
+// Sub saturates where the difference does not fit a Duration.
+func (t Time) Sub(u Time) Duration {
+	d := Duration((t.sec-u.sec)*1e9 + (t.nsec - u.nsec))
+	switch {
+	case u.Add(d).Equal(t):
+		return d
+	case t.Before(u):
+		return -1 << 63
+	}
+	return 1<<63 - 1
+}
+
+func (t Time) AddDate(years, months, days int) Time {
+	year, month, day := t.Date()
+	return Date(year+years, month+Month(months), day+days, t.Hour(), t.Minute(), t.Second(), t.Nanosecond(), UTC)
+}
+
+// sinceZero is what is left of t, counted from the zero time, after whole multiples of d.
+func (t Time) sinceZero(d Duration) Duration {
+	addMod := func(a, b, m uint64) uint64 {
+		if a >= m-b {
+			return a - (m - b)
+		}
+		return a + b
+	}
+	m := uint64(d)
+	seconds := t.sec % int64(d)
+	if seconds < 0 {
+		seconds += int64(d)
+	}
+	left, times := uint64(0), uint64(1e9)%m
+	for a := uint64(seconds); times > 0; times >>= 1 {
+		if times&1 == 1 {
+			left = addMod(left, a, m)
+		}
+		a = addMod(a, a, m)
+	}
+	return Duration(addMod(left, uint64(t.nsec)%m, m))
+}
+
+func (t Time) Truncate(d Duration) Time {
+	if d <= 0 {
+		return t
+	}
+	return t.Add(-t.sinceZero(d))
+}
+
+// Round rounds halfway values up.
+func (t Time) Round(d Duration) Time {
+	if d <= 0 {
+		return t
+	}
+	left := t.sinceZero(d)
+	if left < d-left {
+		return t.Add(-left)
+	}
+	return t.Add(d - left)
 }
 
 type Month int
@@ -147,12 +235,9 @@ const (
 	December
 )
 
-var monthNames = []string{"January", "February", "March", "April", "May", "June", "July", "August", "September",
-	"October", "November", "December"}
-
 func (m Month) String() string {
 	if January <= m && m <= December {
-		return monthNames[m-1]
+		return timelayout.MonthNames[m-1]
 	}
 	return "%!Month(" + strconv.Itoa(int(m)) + ")"
 }
@@ -169,17 +254,15 @@ const (
 	Saturday
 )
 
-var dayNames = []string{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}
-
 func (d Weekday) String() string {
 	if Sunday <= d && d <= Saturday {
-		return dayNames[d]
+		return timelayout.DayNames[d]
 	}
 	return "%!Weekday(" + strconv.Itoa(int(d)) + ")"
 }
 
-// daysFrom counts the days from 1970 to a date of the proleptic Gregorian calendar, and date goes back. Both
-// count in eras of 400 years, which start in March.
+// daysFrom counts the days from year 1 to a date of the proleptic Gregorian calendar, and date goes back.
+// Both count in eras of 400 years, which start in March.
 func daysFrom(year, month, day int) int64 {
 	if month <= 2 {
 		year--
@@ -190,11 +273,11 @@ func daysFrom(year, month, day int) int64 {
 	}
 	ofEra := year - era*400
 	ofYear := (153*((month+9)%12)+2)/5 + day - 1
-	return int64(era)*146097 + int64(ofEra*365+ofEra/4-ofEra/100+ofYear) - 719468
+	return int64(era)*146097 + int64(ofEra*365+ofEra/4-ofEra/100+ofYear) - 306
 }
 
 func (t Time) date() (year, month, day int) {
-	days := t.day() + 719468
+	days := t.day() + 306
 	era := days / 146097
 	if days < 0 {
 		era = (days - 146096) / 146097
@@ -217,26 +300,44 @@ func (t Time) Date() (year int, month Month, day int) {
 	return y, Month(m), d
 }
 
-func (t Time) Year() int          { year, _, _ := t.date(); return year }
-func (t Time) Month() Month       { _, month, _ := t.Date(); return month }
-func (t Time) Day() int           { _, _, day := t.date(); return day }
-func (t Time) YearDay() int       { year, _, _ := t.date(); return int(t.day()-daysFrom(year, 1, 1)) + 1 }
-func (t Time) Weekday() Weekday   { return Weekday((t.day()%7 + 11) % 7) }
+func (t Time) Year() int        { year, _, _ := t.date(); return year }
+func (t Time) Month() Month     { _, month, _ := t.Date(); return month }
+func (t Time) Day() int         { _, _, day := t.date(); return day }
+func (t Time) YearDay() int     { year, _, _ := t.date(); return int(t.day()-daysFrom(year, 1, 1)) + 1 }
+func (t Time) Weekday() Weekday { return Weekday(((t.day()+1)%7 + 7) % 7) }
 
+// Date takes values outside their usual ranges: October 32 is November 1.
 func Date(year int, month Month, day, hour, minute, second, nanosecond int, _ *Location) Time {
-	seconds := daysFrom(year, int(month), day)*86400 + int64(hour*3600+minute*60+second)
-	return Unix(seconds, int64(nanosecond))
+	months := int(month) - 1
+	year += months / 12
+	if months %= 12; months < 0 {
+		year, months = year-1, months+12
+	}
+	seconds := (daysFrom(year, months+1, 1)+int64(day-1))*86400 + int64(hour)*3600 + int64(minute)*60 + int64(second)
+	return Unix(seconds-unixToInternal, int64(nanosecond))
 }
 
 // Location is UTC, whatever its name.
 type Location struct{ name string }
 
+func (l *Location) String() string { return l.name }
+
 var UTC = &Location{"UTC"}
 var Local = UTC
 
-func (t Time) MarshalJSON() ([]byte, error) { return []byte(`"` + t.Format(RFC3339Nano) + `"`), nil }
+func (t Time) MarshalJSON() ([]byte, error) {
+	if year := t.Year(); year < 0 || year > 9999 {
+		return nil, errors.New("Time.MarshalJSON: year outside of range [0,9999]")
+	}
+	return []byte(`"` + t.Format(RFC3339Nano) + `"`), nil
+}
 
-func (t Time) MarshalText() ([]byte, error) { return []byte(t.Format(RFC3339Nano)), nil }
+func (t Time) MarshalText() ([]byte, error) {
+	if year := t.Year(); year < 0 || year > 9999 {
+		return nil, errors.New("Time.MarshalText: year outside of range [0,9999]")
+	}
+	return []byte(t.Format(RFC3339Nano)), nil
+}
 
 func (t *Time) UnmarshalText(data []byte) error {
 	parsed, err := Parse(RFC3339, string(data))
@@ -263,200 +364,49 @@ func (t *Time) UnmarshalJSON(data []byte) error {
 }
 
 const (
-	RFC3339     = "2006-01-02T15:04:05Z07:00"
-	RFC3339Nano = "2006-01-02T15:04:05.999999999Z07:00"
+	Layout      = "01/02 03:04:05PM '06 -0700"
+	ANSIC       = "Mon Jan _2 15:04:05 2006"
+	UnixDate    = "Mon Jan _2 15:04:05 MST 2006"
+	RubyDate    = "Mon Jan 02 15:04:05 -0700 2006"
+	RFC822      = "02 Jan 06 15:04 MST"
+	RFC822Z     = "02 Jan 06 15:04 -0700"
+	RFC850      = "Monday, 02-Jan-06 15:04:05 MST"
 	RFC1123     = "Mon, 02 Jan 2006 15:04:05 MST"
 	RFC1123Z    = "Mon, 02 Jan 2006 15:04:05 -0700"
+	RFC3339     = "2006-01-02T15:04:05Z07:00"
+	RFC3339Nano = "2006-01-02T15:04:05.999999999Z07:00"
+	Kitchen     = "3:04PM"
+	Stamp       = "Jan _2 15:04:05"
+	StampMilli  = "Jan _2 15:04:05.000"
+	StampMicro  = "Jan _2 15:04:05.000000"
+	StampNano   = "Jan _2 15:04:05.000000000"
 	DateTime    = "2006-01-02 15:04:05"
 	DateOnly    = "2006-01-02"
 	TimeOnly    = "15:04:05"
 )
 
-// The fields of a layout that Format and Parse know. Any other text stands for itself.
-var layoutFields = []string{"2006", "01", "02", "15", "04", "05", ".000", ".999999999", "Jan", "Mon", "MST",
-	"Z07:00", "-0700"}
-
-func fieldAt(layout string) string {
-	for _, field := range layoutFields {
-		if strings.HasPrefix(layout, field) {
-			return field
-		}
-	}
-	return ""
-}
-
-func padded(n, width int) string {
-	text := "000000000" + strconv.Itoa(n)
-	return text[len(text)-width:]
-}
-
-// Format writes UTC, and the zone as "UTC", "Z" or "+0000".
-func (t Time) Format(layout string) (text string) {
+// Format writes UTC: the zone name as "UTC" and the offset as "Z" or "+0000".
+func (t Time) Format(layout string) string {
 	year, month, day := t.date()
-	for layout != "" {
-		field := fieldAt(layout)
-		switch field {
-		case "":
-			text, layout = text+layout[:1], layout[1:]
-			continue
-		case "2006":
-			text += padded(year, 4)
-		case "01":
-			text += padded(month, 2)
-		case "02":
-			text += padded(day, 2)
-		case "15":
-			text += padded(t.Hour(), 2)
-		case "04":
-			text += padded(t.Minute(), 2)
-		case "05":
-			text += padded(t.Second(), 2)
-		case ".000":
-			text += "." + padded(t.Nanosecond()/1e6, 3)
-		case ".999999999":
-			if fraction := strings.TrimRight(padded(t.Nanosecond(), 9), "0"); fraction != "" {
-				text += "." + fraction
-			}
-		case "Jan":
-			text += Month(month).String()[:3]
-		case "Mon":
-			text += t.Weekday().String()[:3]
-		case "MST":
-			text += "UTC"
-		case "Z07:00":
-			text += "Z"
-		case "-0700":
-			text += "+0000"
-		}
-		layout = layout[len(field):]
-	}
-	return text
+	return timelayout.Format(layout, timelayout.Fields{Year: year, Month: month, Day: day, Hour: t.Hour(),
+		Minute: t.Minute(), Second: t.Second(), Nanosecond: t.Nanosecond(), Weekday: int(t.Weekday()),
+		YearDay: t.YearDay()})
 }
 
-// Parse knows the fields of Format. It takes a zone offset into account and any zone name as UTC, and reads
-// a fraction after the seconds even where the layout has none. A layout without a year gives 1970.
+func (t Time) AppendFormat(out []byte, layout string) []byte { return append(out, t.Format(layout)...) }
+
+// Parse takes a zone offset into account and any zone name as UTC. Fields that the layout lacks are zero, or
+// one where zero is no date: a layout without a date gives January 1 of year 0.
 func Parse(layout, value string) (Time, error) {
-	fields := map[string]int{"2006": 1970, "01": 1, "02": 1}
-	offset, rest := 0, value
-	cannot := func(field string) (Time, error) {
-		return Time{}, errors.New("parsing time " + strconv.Quote(value) + " as " + strconv.Quote(layout) +
-			": cannot parse " + strconv.Quote(rest) + " as " + strconv.Quote(field))
+	f, err := timelayout.Parse(layout, value)
+	if err != nil {
+		return Time{}, err
 	}
-	number := func(width int) (int, bool) {
-		if len(rest) < width {
-			return 0, false
-		}
-		n, err := strconv.Atoi(rest[:width])
-		if err != nil || rest[0] == '+' || rest[0] == '-' {
-			return 0, false
-		}
-		rest = rest[width:]
-		return n, true
-	}
-	named := func(names []string) (int, bool) {
-		for i, name := range names {
-			if strings.HasPrefix(rest, name[:3]) {
-				rest = rest[3:]
-				return i, true
-			}
-		}
-		return 0, false
-	}
-	for layout := layout; layout != ""; {
-		field := fieldAt(layout)
-		ok := true
-		switch field {
-		case "":
-			if ok = strings.HasPrefix(rest, layout[:1]); ok {
-				rest = rest[1:]
-			}
-			field = layout[:1]
-		case "2006":
-			fields[field], ok = number(4)
-		case "01", "02", "15", "04", "05":
-			fields[field], ok = number(2)
-			if field == "05" && len(rest) > 1 && rest[0] == '.' && rest[1] >= '0' && rest[1] <= '9' &&
-				!strings.HasPrefix(layout[2:], ".0") {
-				digits := 1
-				for digits < len(rest) && rest[digits] >= '0' && rest[digits] <= '9' {
-					digits++
-				}
-				fraction := (rest[1:digits] + "000000000")[:9]
-				fields["ns"], _ = strconv.Atoi(fraction)
-				rest = rest[digits:]
-			}
-		case ".000":
-			if ok = strings.HasPrefix(rest, "."); ok {
-				rest = rest[1:]
-				fields["ns"], ok = number(3)
-				fields["ns"] *= 1e6
-			}
-		case ".999999999":
-		case "Jan":
-			fields["01"], ok = named(monthNames)
-			fields["01"]++
-		case "Mon":
-			_, ok = named(dayNames)
-		case "MST":
-			letters := 0
-			for letters < len(rest) && letters < 5 && rest[letters] >= 'A' && rest[letters] <= 'Z' {
-				letters++
-			}
-			if ok = letters >= 3; ok {
-				rest = rest[letters:]
-			}
-		case "Z07:00", "-0700":
-			if field == "Z07:00" && strings.HasPrefix(rest, "Z") {
-				rest = rest[1:]
-				break
-			}
-			sign := 1
-			if strings.HasPrefix(rest, "-") {
-				sign = -1
-			} else if ok = strings.HasPrefix(rest, "+"); !ok {
-				break
-			}
-			rest = rest[1:]
-			hours, minutes := 0, 0
-			if hours, ok = number(2); ok && field == "Z07:00" {
-				if ok = strings.HasPrefix(rest, ":"); ok {
-					rest = rest[1:]
-				}
-			}
-			if ok {
-				minutes, ok = number(2)
-			}
-			offset = sign * (hours*3600 + minutes*60)
-		}
-		if !ok {
-			return cannot(field)
-		}
-		layout = layout[len(field):]
-	}
-	if rest != "" {
-		return Time{}, errors.New("parsing time " + strconv.Quote(value) + ": extra text: " + strconv.Quote(rest))
-	}
-	year, month, day := fields["2006"], fields["01"], fields["02"]
-	lengths := []int{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}
-	if year%4 == 0 && (year%100 != 0 || year%400 == 0) {
-		lengths[1]++
-	}
-	for _, check := range []struct {
-		name  string
-		value int
-		limit int
-	}{{"month", month, 12}, {"day", day, lengths[max(min(month, 12), 1)-1]}, {"hour", fields["15"], 23},
-		{"minute", fields["04"], 59}, {"second", fields["05"], 59}} {
-		if check.value < 0 || check.value > check.limit || (check.name == "month" || check.name == "day") &&
-			check.value == 0 {
-			return Time{}, errors.New("parsing time " + strconv.Quote(value) + ": " + check.name + " out of range")
-		}
-	}
-	t := Date(year, Month(month), day, fields["15"], fields["04"], fields["05"], fields["ns"], UTC)
-	return t.Add(-Duration(offset) * Second), nil
+	t := Date(f.Year, Month(f.Month), f.Day, f.Hour, f.Minute, f.Second, f.Nanosecond, UTC)
+	return t.Add(-Duration(f.Offset) * Second), nil
 }
 
-func (t Time) String() string { return t.Format(DateTime+".000") + " +0000 UTC" }
+func (t Time) String() string { return t.Format("2006-01-02 15:04:05.999999999 -0700 MST") }
 
 type Timer struct {
 	C    <-chan Time

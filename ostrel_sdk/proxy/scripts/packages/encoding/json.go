@@ -250,26 +250,33 @@ func writeMap(b *strings.Builder, v any) error {
 	return nil
 }
 
-// quote escapes what the standard package escapes, HTML's special characters included.
+// quote escapes what the standard package escapes, HTML's special characters included. Runs that need no
+// escape go out whole.
 func quote(b *strings.Builder, s string) {
 	b.WriteString(`"`)
-	for _, r := range s {
+	plain := 0
+	for i, r := range s {
+		escape := ""
 		switch {
 		case r == '"' || r == '\\':
-			b.WriteString(`\` + string(r))
+			escape = `\` + string(r)
 		case r == '\n':
-			b.WriteString(`\n`)
+			escape = `\n`
 		case r == '\r':
-			b.WriteString(`\r`)
+			escape = `\r`
 		case r == '\t':
-			b.WriteString(`\t`)
+			escape = `\t`
 		case r < 0x20 || r == '<' || r == '>' || r == '&' || r == 0x2028 || r == 0x2029:
 			hex := "000" + strconv.FormatInt(int64(r), 16)
-			b.WriteString(`\u` + hex[len(hex)-4:])
+			escape = `\u` + hex[len(hex)-4:]
 		default:
-			b.WriteRune(r)
+			continue
 		}
+		b.WriteString(s[plain:i])
+		b.WriteString(escape)
+		plain = i + len(string(r))
 	}
+	b.WriteString(s[plain:])
 	b.WriteString(`"`)
 }
 
@@ -286,7 +293,8 @@ func Unmarshal(data []byte, v any) error {
 
 type Decoder struct {
 	from   io.Reader
-	r      *jsonread.Reader
+	unread string // Read from the stream and not yet decoded.
+	atEOF  bool
 	strict bool
 }
 
@@ -295,22 +303,60 @@ func (d *Decoder) DisallowUnknownFields() { d.strict = true }
 
 func NewDecoder(r io.Reader) *Decoder { return &Decoder{from: r} }
 
-// Decode reads all there is the first time, then hands out one value at a time.
+// Decode reads from the stream until the next value is whole, and decodes it. A value is whole once it
+// scans to its end, except for a number that ends the text read so far, which may go on.
 func (d *Decoder) Decode(v any) error {
-	if d.r == nil {
-		data, err := io.ReadAll(d.from)
-		if err != nil {
+	for {
+		scan := jsonscan.Scanner{Text: d.unread}
+		scan.Space()
+		if scan.At == len(d.unread) {
+			if d.atEOF {
+				return io.EOF
+			}
+		} else if _, err := scan.Value(0); d.atEOF || err == nil && !openNumber(d.unread, scan.At) ||
+			err != nil && !cutShort(err, len(d.unread)) {
+			if err != nil {
+				return err
+			}
+			r := jsonread.New(d.unread[:scan.At])
+			if d.strict {
+				r.DisallowUnknownFields()
+			}
+			err = r.Into(v)
+			d.unread = d.unread[scan.At:]
+			if scan.At > len(d.unread) {
+				// A copy lets the text that has been decoded go.
+				d.unread = strings.Clone(d.unread)
+			}
 			return err
 		}
-		d.r = jsonread.New(string(data))
-		if d.strict {
-			d.r.DisallowUnknownFields()
+		if err := d.readMore(); err != nil {
+			return err
 		}
 	}
-	if d.r.AtEnd() {
-		return io.EOF
+}
+
+func openNumber(text string, end int) bool {
+	return end == len(text) && text[end-1] >= '0' && text[end-1] <= '9'
+}
+
+// cutShort tells whether a scan failed for want of text: at its end, or in a word that it may yet complete.
+func cutShort(err error, length int) bool {
+	syntax, ok := err.(*jsonscan.SyntaxError)
+	return ok && syntax.Offset > int64(length)-5
+}
+
+// readMore reads as much again as there is, so that scanning from the start again costs little in all.
+func (d *Decoder) readMore() error {
+	chunk := make([]byte, max(512, len(d.unread)))
+	n, err := d.from.Read(chunk)
+	d.unread += string(chunk[:n])
+	if err == io.EOF {
+		d.atEOF = true
+	} else if err != nil {
+		return err
 	}
-	return d.r.Into(v)
+	return nil
 }
 
 type Encoder struct {

@@ -133,13 +133,25 @@ func (r *Scanner) Literal() error {
 	return nil
 }
 
-// Quoted reads the rest of a string, after its opening quote.
+var escapes = map[byte]string{'"': `"`, '\\': `\`, '/': "/", 'b': "\b", 'f': "\f", 'n': "\n", 'r': "\r", 't': "\t"}
+
+// Quoted reads the rest of a string, after its opening quote. Runs without escapes go in whole.
 func (r *Scanner) Quoted() (string, error) {
 	var b strings.Builder
 	for {
+		plain := r.At
+		for r.At < len(r.Text) && r.Text[r.At] != '"' && r.Text[r.At] != '\\' && r.Text[r.At] >= 0x20 {
+			r.At++
+		}
 		if r.At >= len(r.Text) {
 			return "", r.Fail("")
 		}
+		if b.Len() == 0 && r.Text[r.At] == '"' {
+			// Most strings have no escape, and are then a part of the text.
+			r.At++
+			return r.Text[plain : r.At-1], nil
+		}
+		b.WriteString(r.Text[plain:r.At])
 		c := r.Text[r.At]
 		r.At++
 		switch {
@@ -148,11 +160,7 @@ func (r *Scanner) Quoted() (string, error) {
 		case c < 0x20:
 			r.At--
 			return "", r.Fail("in string literal")
-		case c != '\\':
-			b.WriteByte(c)
-			continue
 		}
-		escapes := map[byte]string{'"': `"`, '\\': `\`, '/': "/", 'b': "\b", 'f': "\f", 'n': "\n", 'r': "\r", 't': "\t"}
 		if r.At < len(r.Text) && escapes[r.Text[r.At]] != "" {
 			b.WriteString(escapes[r.Text[r.At]])
 			r.At++
@@ -176,4 +184,3 @@ func (r *Scanner) Quoted() (string, error) {
 		}
 	}
 }
-

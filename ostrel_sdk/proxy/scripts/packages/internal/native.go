@@ -49,6 +49,18 @@ func Log10(x float64) float64
 func Exp(x float64) float64
 func Pow(x, y float64) float64
 func Mod(x, y float64) float64
+func Sin(x float64) float64
+func Cos(x float64) float64
+func Tan(x float64) float64
+func Asin(x float64) float64
+func Acos(x float64) float64
+func Atan(x float64) float64
+func Atan2(y, x float64) float64
+func Hypot(p, q float64) float64
+
+// The same bits as the other type.
+func Float64bits(f float64) uint64
+func Float64frombits(b uint64) float64
 
 // The kinds of program/types.h.
 const (

@@ -21,15 +21,23 @@ func (e *Error) Temporary() bool { return e.Timeout() }
 
 func isLetter(c byte) bool { return (c|0x20)-'a' < 26 }
 
-func escape(s, kept string) (text string) {
-	for _, c := range []byte(s) {
-		if isLetter(c) || c-'0' < 10 || strings.ContainsRune("-_.~"+kept, rune(c)) {
-			text += string(c)
-		} else {
-			text += fmt.Sprintf("%%%02X", c)
+// escape copies runs that need no escape whole.
+func escape(s, kept string) string {
+	const digits = "0123456789ABCDEF"
+	kept += "-_.~"
+	var b strings.Builder
+	plain := 0
+	for i := 0; i < len(s); i++ {
+		if c := s[i]; !isLetter(c) && c-'0' >= 10 && strings.IndexByte(kept, c) < 0 {
+			b.WriteString(s[plain:i])
+			b.WriteByte('%')
+			b.WriteByte(digits[c>>4])
+			b.WriteByte(digits[c&15])
+			plain = i + 1
 		}
 	}
-	return text
+	b.WriteString(s[plain:])
+	return b.String()
 }
 
 func PathEscape(s string) string  { return escape(s, "$&+=:@") }

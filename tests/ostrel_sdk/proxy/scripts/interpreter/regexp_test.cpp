@@ -1,3 +1,4 @@
+#include "ostrel_sdk/proxy/scripts/evaluator/regexp_cache.h"
 #include "tests/ostrel_sdk/proxy/scripts/interpreter/run_script.h"
 
 namespace ostrel::scripts {
@@ -26,7 +27,30 @@ TEST(Regexp, MatchesFindsReplacesAndSplits) {
        "error parsing regexp: invalid nested repetition operator: `**` 1\\+1=2\\? ab a|ab error parsing "
        "regexp: invalid escape sequence: `\\d`|false true [b]|"
        "regexp: Compile(`[z-a]`): error parsing regexp: invalid character class range: `z-a`"},
+      {R"(re := regexp.MustCompile(`(\w)(\d)?`); b := []byte("a1 b")
+          fmt.Printf("%v %v %q %v %v %s %s", re.FindIndex(b), re.FindSubmatchIndex(b), re.FindAllSubmatch(b, -1), re.FindAllIndex(b, -1),
+            re.FindAllSubmatchIndex(b, 1), re.ReplaceAllFunc(b, bytes.ToUpper), re.ReplaceAllLiteral(b, []byte("$1"))))",
+       R"([0 2] [0 2 0 1 1 2] [["a1" "a" "1"] ["b" "b" ""]] [[0 2] [3 4]] [[0 2 0 1 1 2]] A1 B $1 $1)"},
   });
+}
+
+// Each expression is kept with the memory budget that it was compiled with, and the cache drops the least
+// recently used while the sum is over its bound.
+TEST(Regexp, TheCacheKeepsWithinItsBound) {
+  const std::string large = R"((?:\pL\pN){60})";  // Takes more than the small budget.
+  RegexpCache cache;
+  std::string error;
+  ASSERT_NE(cache.Find(large, 0, error), nullptr) << error;
+  EXPECT_EQ(cache.Bytes(), size_t{8} << 20);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 40; ++i) {
+      const std::string expression = i % 4 == 0 ? fmt::format("{}|{}", large, i) : fmt::format("x{}y", i);
+      ASSERT_NE(cache.Find(expression, i % 2, error), nullptr) << error;
+      EXPECT_LE(cache.Bytes(), RegexpCache::kMaxBytes);
+    }
+  }
+  EXPECT_EQ(cache.Find("(", 0, error), nullptr);
+  EXPECT_EQ(error, "missing closing ): `(`");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -127,22 +128,63 @@ TEST(Script, GarbageIsCollectedAndLiveValuesAreKept) {
   EXPECT_EQ(RunScript(ScriptWith(body), {}, {.memory_bytes = 2 << 20}), "map[0:o 1:p] queued7|deferred7");
 }
 
+// Outside input goes through the text packages in memory in step with its size, and in time too: a JSON
+// string full of escapes, which took an object a piece, and texts that took the square of their size before.
+TEST(Script, LargeTextsCostTheirSize) {
+  const std::string body = R"(
+      var s string; err := json.Unmarshal([]byte(`"`+strings.Repeat(`ab\n`, 1<<16)+`"`), &s); part := s[:3<<12]
+      var b strings.Builder; for i := range part { b.WriteByte(part[i]) }; out, _ := json.Marshal(part)
+      var lines bytes.Buffer; for range 1 << 8 { lines.WriteString(part[:63] + "\n") }; n := 0
+      for _, err := lines.ReadString('\n'); err == nil; _, err = lines.ReadString('\n') { n++ }
+      println(len(s), err, b.String() == part, len(out), len(strconv.Quote(part)), len(url.QueryEscape(part)),
+        len(fmt.Sprintf("%x", part)), n))";
+  EXPECT_EQ(RunScript(ScriptWith(body), {}, {.memory_bytes = 16 << 20}),
+            "196608 <nil> true 16386 16386 20480 24576 5632");
+}
+
+// Stops the function 20 ms after its start; gives what it printed, then the ids of the nodes that it returned
+// or "!" and the error, and how long it took from the stop to the end.
+std::string RunStopped(std::string_view body, std::chrono::steady_clock::duration* after_stop = nullptr) {
+  std::string log;
+  auto script = Script::Load(ScriptWith(body), std::make_unique<RecordingHost>(log), {});
+  if (!script) return "!" + script.error().String();
+  std::stop_source stop;
+  std::atomic<std::chrono::steady_clock::time_point> stopped_at;
+  std::jthread stopper([&] {
+    std::this_thread::sleep_for(20ms);
+    stopped_at = std::chrono::steady_clock::now();
+    stop.request_stop();
+  });
+  const auto nodes = std::move(*script).GetProxyServerNodes({{.id = "a"}, {.id = "b"}}, 0, stop.get_token());
+  stopper.join();
+  if (after_stop) *after_stop = std::chrono::steady_clock::now() - stopped_at.load();
+  if (!nodes) return log + "!" + nodes.error().String();
+  for (const ProxyServerNode& node : *nodes) log += " " + node.id;
+  return log;
+}
+
 TEST(Script, TheStopSignalAbortsWhateverItDoes) {
-  for (const char* body : {"for {}", "time.Sleep(time.Hour)", "http.Get(\"http://a/\")",
-                           "defer func() { for {} }(); panic(1)"}) {
-    std::string log;
-    auto script = Script::Load(ScriptWith(body), std::make_unique<RecordingHost>(log), {});
-    ASSERT_TRUE(script) << script.error().String();
-    std::stop_source stop;
-    const std::jthread stopper([&] {
-      std::this_thread::sleep_for(20ms);
-      stop.request_stop();
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const auto nodes = std::move(*script).GetProxyServerNodes({{}}, 0, stop.get_token());
-    EXPECT_EQ(nodes ? "" : nodes.error().String(), "the script failed: stopped") << body;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << body;
+  for (const char* body :
+       {"for {}", "time.Sleep(time.Hour)", "http.Get(\"http://a/\")", "defer func() { for {} }(); panic(1)",
+        "go time.Sleep(time.Hour); <-stop; for {}"}) {
+    std::chrono::steady_clock::duration after_stop{};
+    EXPECT_EQ(RunStopped(body, &after_stop), "!the script failed: stopped") << body;
+    EXPECT_LT(after_stop, 1s) << body;
   }
+}
+
+// The stop closes `stop`, and a script that returns soon after gives its own result.
+TEST(Script, TheStopSignalClosesStopAndTheScriptMayStillReturn) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"go time.Sleep(time.Hour); <-stop; return nodes[1:]", " b"},
+      {"select { case <-stop: return nodes[1:]; case <-time.After(time.Hour): }", " b"},
+      {"go func() { <-stop; print(\"seen\") }(); <-time.After(time.Hour); return nodes",
+       "seen!the script failed: stopped"},
+      {"go func() { <-stop; print(\"seen\") }(); go time.Sleep(time.Hour); <-stop; time.Sleep(1e6); return "
+       "nodes[1:]",
+       "seen b"},
+  };
+  for (const auto& [body, output] : cases) EXPECT_EQ(RunStopped(body), output) << body;
 }
 
 TEST(Script, LoadingIsBoundedInTime) {
