@@ -132,14 +132,14 @@ TEST(Script, GarbageIsCollectedAndLiveValuesAreKept) {
 // string full of escapes, which took an object a piece, and texts that took the square of their size before.
 TEST(Script, LargeTextsCostTheirSize) {
   const std::string body = R"(
-      var s string; err := json.Unmarshal([]byte(`"`+strings.Repeat(`ab\n`, 1<<16)+`"`), &s); part := s[:3<<12]
+      var s string; err := json.Unmarshal([]byte(`"`+strings.Repeat(`ab\n`, 1<<14)+`"`), &s); part := s[:3<<12]
       var b strings.Builder; for i := range part { b.WriteByte(part[i]) }; out, _ := json.Marshal(part)
       var lines bytes.Buffer; for range 1 << 8 { lines.WriteString(part[:63] + "\n") }; n := 0
       for _, err := lines.ReadString('\n'); err == nil; _, err = lines.ReadString('\n') { n++ }
       println(len(s), err, b.String() == part, len(out), len(strconv.Quote(part)), len(url.QueryEscape(part)),
         len(fmt.Sprintf("%x", part)), n))";
-  EXPECT_EQ(RunScript(ScriptWith(body), {}, {.memory_bytes = 16 << 20}),
-            "196608 <nil> true 16386 16386 20480 24576 5632");
+  EXPECT_EQ(RunScript(ScriptWith(body), {}, {.memory_bytes = 4 << 20}),
+            "49152 <nil> true 16386 16386 20480 24576 5632");
 }
 
 // Stops the function 20 ms after its start; gives what it printed, then the ids of the nodes that it returned
