@@ -8,7 +8,7 @@ namespace {
 constexpr size_t kTcpHeaderSize = 20;
 constexpr uint8_t kFin = 0x01, kSyn = 0x02, kRst = 0x04, kAck = 0x10;
 constexpr uint8_t kUnreachable = 1, kProhibited = 1;
-constexpr uint8_t kFirstInformational = 128;
+constexpr uint8_t kEchoRequest = 128;
 constexpr size_t kIcmpHeaderSize = 8;
 // An error, with the packet it quotes, must fit the least MTU of IPv6.
 constexpr size_t kMostQuoted = 1280 - 40 - kIcmpHeaderSize;
@@ -18,8 +18,7 @@ void Store(ByteSpan bytes, size_t at, Word value) {
   std::ranges::copy(BigEndian(value), bytes.begin() + at);
 }
 
-// Without an acknowledgement, the reset acknowledges all that the segment took up, so that the peer accepts
-// it.
+// Without an acknowledgement, the reset acknowledges all that the segment took up, for the peer to accept it.
 void Reset(const Packet& packet, PacketWriter& writer) {
   const ByteView segment = packet.payload;
   const size_t header_size = 4 * (segment[12] >> 4);
@@ -43,8 +42,8 @@ void Reset(const Packet& packet, PacketWriter& writer) {
 }
 
 void Prohibit(const Packet& packet, ByteView bytes, PacketWriter& writer) {
-  if (packet.protocol == Protocol::ICMPv6 &&
-      (packet.payload.empty() || packet.payload[0] < kFirstInformational))
+  // Of ICMPv6, the rest are errors, answers, or belong to the link, as neighbour discovery does.
+  if (packet.protocol == Protocol::ICMPv6 && (packet.payload.empty() || packet.payload[0] != kEchoRequest))
     return;
   const size_t size = packet.payload.data() + packet.payload.size() - bytes.data();
   const ByteView quoted = bytes.first(std::min(size, kMostQuoted));

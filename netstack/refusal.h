@@ -7,8 +7,8 @@
 namespace netstack {
 
 // `bytes` is the whole packet that `packet` views. A TCP segment is answered with a reset, anything else with
-// an ICMPv6 "administratively prohibited", both in the destination's name. Resets, ICMPv6 errors, damaged
-// packets and fragments after the first get no answer.
+// an ICMPv6 "administratively prohibited", both in the destination's name. Resets, ICMPv6 other than a ping,
+// damaged packets and fragments after the first get no answer.
 void RefuseIPv6(const Packet& packet, ByteView bytes, PacketWriter& writer);
 
 }  // namespace netstack

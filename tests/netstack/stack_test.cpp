@@ -240,6 +240,7 @@ CO_TEST(Refusal, EachIPv6PacketIsAnsweredAtOnceAndIPv4IsCarried) {
       {PacketTo(kSite6.Address, Protocol::UDP, datagram), Protocol::ICMPv6},
       {PacketTo(kSite6.Address, Protocol::ICMPv6, echo), Protocol::ICMPv6},
       {PacketTo(kSite6.Address, Protocol::ICMPv6, Bytes{1, 4, 0, 0, 0, 0, 0, 0}), std::nullopt},
+      {PacketTo(kSite6.Address, Protocol::ICMPv6, Bytes{135, 0, 0, 0, 0, 0, 0, 0}), std::nullopt},
       {PacketTo(kSite6.Address, Protocol{50}, Bytes(8)), Protocol::ICMPv6, 0, 0, 0, false},
   };
   for (const auto& [packet, answer, flags, seq, ack, has_checksum] : cases) {
