@@ -55,8 +55,7 @@ int Answer(const std::vector<std::string>& words) {
     return 0;
   }
   if (is({"interface", "ipv4", "set", "subinterface"}) && names_adapter(4)) return 0;
-  // The adapter's IPv6 address and routes: "add|delete address NAME ..." and "add|delete route PREFIX NAME
-  // ...".
+  // The adapter's IPv6 address and routes, which name it after "address", or after the prefix of a route.
   if ((is({"interface", "ipv6", "add"}) || is({"interface", "ipv6", "delete"})) && words.size() > 3) {
     if (!names_adapter(words[3] == "route" ? 5 : 4)) return Refuse("Element not found.");
     return 0;
