@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "netstack/refusal.h"
 #include "netstack/tcp_engine.h"
 #include "netstack/udp_table.h"
 
@@ -43,6 +44,7 @@ bool Stack::Owns(ByteView address) const {
 void Stack::Input(ByteView bytes) {
   std::optional<Packet> packet = ParsePacket(bytes);
   if (!packet || !IsUnicast(packet->source) || !IsUnicast(packet->destination)) return;
+  if (packet->IsIPv6() && options_.RefuseIPv6) return RefuseIPv6(*packet, bytes, writer_);
   if (!options_.Accept && !Owns(packet->destination)) return;
   if (!packet->fragment) return Deliver(*packet);
   if (const std::optional<Bytes> whole = reassembler_.Add(*packet)) {

@@ -38,6 +38,8 @@ struct StackOptions {
   // With this, the stack accepts TCP and UDP for every unicast address.
   Acceptor Accept;
   UdpFlows Flows = UdpFlows::PerDestination;
+  // Then no IPv6 packet is carried: each is refused at once (refusal.h), and nothing of it is accepted.
+  bool RefuseIPv6 = false;
 };
 
 class Stack {

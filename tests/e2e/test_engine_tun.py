@@ -43,15 +43,19 @@ def site(world, cleanup):
     return start
 
 
-@pytest.fixture
-def adapter(engine, world, corehost):
-    """The adapter, with a core on the user's machine that passes everything on to a node."""
+def start_adapter(engine, world, corehost):
     port = free_port()
     with world.internet:
         start_node(corehost)
     to_node = vless_outbound(World.NODE, NODE_PORT, USER) | {"sendThrough": World.HOME}
     corehost(configs.core(configs.socks_inbound(port), to_node))
     engine.call("tun2socks_start", ADAPTER | {"socksPort": port})
+
+
+@pytest.fixture
+def adapter(engine, world, corehost):
+    """The adapter, with a core on the user's machine that passes everything on to a node."""
+    start_adapter(engine, world, corehost)
 
 
 def test_the_machine_reaches_a_censored_site_through_the_node(engine, world, site, corehost, peer, cleanup, tmp_path):
@@ -133,6 +137,41 @@ def test_connections_are_reset_without_a_core_and_at_a_stop(adapter, engine, sit
     engine.call("tun2socks_start", ADAPTER | {"socksPort": free_port()})
     with pytest.raises(ConnectionResetError), connect(port, World.SITE) as stream:
         stream.recv(1)
+
+
+def test_ipv6_stays_off_the_link_and_is_refused_at_once(engine, world, site, corehost, cleanup):
+    seen = []
+
+    def note(stream):
+        seen.append(stream.getpeername()[0])
+
+    with world.internet:
+        stream_port = cleanup.enter_context(servers.tcp(note, World.SITE6))
+        datagram_port = cleanup.enter_context(servers.udp(seen.append, World.SITE6))
+    connect(stream_port, World.SITE6).close()
+    eventually(lambda: seen == [World.HOME6])
+    before = world.home.routing()
+
+    start_adapter(engine, world, corehost)
+    # A refusal, not silence: the program learns at once that it has to use IPv4.
+    with pytest.raises(ConnectionRefusedError):
+        connect(stream_port, World.SITE6)
+    with socket.socket(socket.AF_INET6, socket.SOCK_DGRAM) as client:
+        client.settimeout(PATIENCE)
+        client.connect((World.SITE6, datagram_port))
+        client.send(b"hello")
+        with pytest.raises(PermissionError):
+            client.recv(100)
+    web = site(servers.web)
+    assert curl("--resolve", f"site.test:{web}:[{World.SITE6}],{World.SITE}", f"http://site.test:{web}/") == b"hello"
+    assert "dev OstrelXTun" in world.home.ip(f"route get {World.SITE6}")
+    assert "dev eth0" in world.home.ip(f"route get {World.GATEWAY6}")
+    assert seen == [World.HOME6]
+
+    engine.call("tun2socks_stop")
+    assert world.home.routing() == before
+    connect(stream_port, World.SITE6).close()
+    eventually(lambda: seen == [World.HOME6] * 2)
 
 
 def test_failures_and_exits_leave_the_network_as_it_was(engine, world, tmp_path):

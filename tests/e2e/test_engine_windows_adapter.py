@@ -1,6 +1,6 @@
 """The engine's Windows adapter under Wine, which has no adapter driver: without wintun.dll the engine refuses the
 adapter and serves on, and with the stand-in driver and netsh of tests/support/wine it brings the adapter up and
-takes it down. The engine runs from a folder whose name is not ASCII, as a user's may be."""
+takes it down, IPv6 routes included. The engine runs from a folder whose name is not ASCII, as a user's may be."""
 
 import os
 import shutil
@@ -51,8 +51,22 @@ def test_with_the_stand_in_driver_the_adapter_comes_up_and_goes(folder, tmp_path
         assert (state / "dns").read_text() == ADAPTER["tunDns"]
         status, message = engine.refusal("tun2socks_start", ADAPTER | {"socksPort": free_port()})
         assert message == "proxy service is running"
+        running = (state / "netsh.log").read_text().splitlines()
         engine.call("tun2socks_stop")
         assert not (state / "adapter").exists()
+        stopped = (state / "netsh.log").read_text().splitlines()
+        engine.call("tun2socks_start", ADAPTER | {"socksPort": free_port()})
     commands = (state / "netsh.log").read_text().splitlines()
+    name = ADAPTER["tunName"]
     assert commands[0] == "interface|show|interface"
-    assert f"interface|ipv4|add|dns|{ADAPTER['tunName']}|{ADAPTER['tunDns']}" in commands
+    assert f"interface|ipv4|add|dns|{name}|{ADAPTER['tunDns']}" in commands
+    halves = ("::/1", "8000::/1")
+    # Before the adapter counts as configured, and so before the probes of its IPv4 settings.
+    assert running[running.index(f"interface|ipv4|set|subinterface|{name}|mtu=9000|store=active") + 1:][:3] == [
+        f"interface|ipv6|add|address|{name}|fd4c:9e1f:7b62::10/64|store=active",
+        *(f"interface|ipv6|add|route|{half}|{name}|store=active" for half in halves)]
+    # At the stop, and at the engine's end.
+    removal = [*(f"interface|ipv6|delete|route|{half}|{name}" for half in halves),
+               f"interface|ipv6|delete|address|{name}|fd4c:9e1f:7b62::10"]
+    assert stopped[len(running):] == removal
+    assert commands[-len(removal):] == removal

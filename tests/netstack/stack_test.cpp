@@ -201,6 +201,90 @@ CO_TEST(Udp, AFlowPerSourceAnswersFromAnyAddress) {
   EXPECT_EQ(ErrorText(co_await server->ReadMultiBuffer()), ErrClosedConnection.String());
 }
 
+// A packet as a program sends it into the adapter, from fd00::2 or 10.0.0.2 by the destination's family.
+Bytes PacketTo(const net::Address& to, Protocol protocol, ByteView payload) {
+  Bytes packet;
+  PacketWriter writer(1280, [&](ByteView bytes) { packet.assign(bytes.begin(), bytes.end()); });
+  std::ranges::copy(payload, writer.Payload(payload.size()).begin());
+  writer.Send(IP(to.IsIPv6() ? "fd00::2" : "10.0.0.2").IP(), to.IP(), protocol);
+  return packet;
+}
+
+// From port 40000 to 443, with zeros for the checksum.
+Bytes Segment(uint8_t flags, uint32_t seq, uint32_t ack, std::string_view data = "") {
+  Bytes segment = {0x9c, 0x40, 0x01, 0xbb};
+  for (const uint32_t number : {seq, ack}) std::ranges::copy(BigEndian(number), std::back_inserter(segment));
+  segment.insert(segment.end(), {0x50, flags, 0xff, 0xff, 0, 0, 0, 0});
+  segment.insert(segment.end(), data.begin(), data.end());
+  return segment;
+}
+
+CO_TEST(Refusal, EachIPv6PacketIsAnsweredAtOnceAndIPv4IsCarried) {
+  std::vector<Bytes> sent;
+  const auto stack =
+      Must(Stack::New({.Output = [&](ByteView packet) { sent.emplace_back(packet.begin(), packet.end()); },
+                       .Accept = [](net::ConnectionPtr) { ADD_FAILURE() << "accepted"; },
+                       .RefuseIPv6 = true}));
+  const Bytes datagram = {0x9c, 0x40, 0, 53, 0, 13, 0, 0, 'h', 'e', 'l', 'l', 'o'};
+  const Bytes echo = {128, 0, 0, 0, 0, 1, 0, 1};
+  const struct {
+    Bytes packet;
+    std::optional<Protocol> answer;
+    uint8_t flags = 0;
+    uint32_t seq = 0, ack = 0;
+    bool has_checksum = true;
+  } cases[] = {
+      {PacketTo(kSite6.Address, Protocol::TCP, Segment(0x02, 1000, 0)), Protocol::TCP, 0x14, 0, 1001},
+      {PacketTo(kSite6.Address, Protocol::TCP, Segment(0x19, 7, 5000, "data")), Protocol::TCP, 0x04, 5000, 0},
+      {PacketTo(kSite6.Address, Protocol::TCP, Segment(0x14, 7, 5000)), std::nullopt},
+      {PacketTo(kSite6.Address, Protocol::UDP, datagram), Protocol::ICMPv6},
+      {PacketTo(kSite6.Address, Protocol::ICMPv6, echo), Protocol::ICMPv6},
+      {PacketTo(kSite6.Address, Protocol::ICMPv6, Bytes{1, 4, 0, 0, 0, 0, 0, 0}), std::nullopt},
+      {PacketTo(kSite6.Address, Protocol::ICMPv6, Bytes{135, 0, 0, 0, 0, 0, 0, 0}), std::nullopt},
+      {PacketTo(kSite6.Address, Protocol{50}, Bytes(8)), Protocol::ICMPv6, 0, 0, 0, false},
+  };
+  for (const auto& [packet, answer, flags, seq, ack, has_checksum] : cases) {
+    sent.clear();
+    stack->Input(packet);
+    Bytes damaged = packet;
+    damaged.back() ^= 1;
+    if (has_checksum) stack->Input(damaged);
+    co_await Settle();
+    CO_ASSERT(sent.size() == (answer ? 1u : 0u));
+    if (!answer) continue;
+    const Packet reply = ParsePacket(sent[0]).value();
+    EXPECT_TRUE(std::ranges::equal(reply.source, kSite6.Address.IP()));
+    EXPECT_TRUE(std::ranges::equal(reply.destination, IP("fd00::2").IP()));
+    EXPECT_EQ(reply.protocol, *answer);
+    EXPECT_EQ(PayloadChecksum(reply), 0);
+    if (answer == Protocol::TCP) {
+      EXPECT_EQ(Bytes(reply.payload.begin(), reply.payload.begin() + 4), (Bytes{0x01, 0xbb, 0x9c, 0x40}));
+      EXPECT_EQ(LoadBigEndian<uint32_t>(reply.payload.subspan(4)), seq);
+      EXPECT_EQ(LoadBigEndian<uint32_t>(reply.payload.subspan(8)), ack);
+      EXPECT_EQ(reply.payload[13], flags);
+    } else {
+      EXPECT_EQ(reply.payload[0], 1);
+      EXPECT_EQ(reply.payload[1], 1);
+      EXPECT_TRUE(std::ranges::equal(reply.payload.subspan(8), packet));
+    }
+  }
+
+  sent.clear();
+  stack->Input(PacketTo(kSite4.Address, Protocol::TCP, Segment(0x02, 1000, 0)));
+  co_await Settle();
+  CO_ASSERT(sent.size() == 1);
+  EXPECT_EQ(ParsePacket(sent[0])->payload[13], 0x12);
+}
+
+CO_TEST(Refusal, ADialToARefusingStackFailsAtOnce) {
+  Pair pair;
+  pair.server = Must(Stack::New({.Output = pair.Into(pair.to_client),
+                                 .Accept = [](net::ConnectionPtr) { ADD_FAILURE() << "accepted"; },
+                                 .RefuseIPv6 = true}));
+  EXPECT_EQ((co_await WithTimeout(1ms, pair.client->DialTCP(kSite6))).error().Code(),
+            std::errc::connection_refused);
+}
+
 TEST(Reassembler, TakesAnyOrderAndRefusesContradictions) {
   struct Piece {
     size_t offset, size;

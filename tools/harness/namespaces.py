@@ -68,13 +68,17 @@ class Namespace:
         return self.run("ip", "-batch", "-", input="\n".join(commands) + "\n")
 
     def routing(self):
-        """The IPv4 addresses, routes and rules, to compare before and after."""
-        return [self.run("ip", "-4", *what.split()) for what in ("-oneline address", "route show table all", "rule")]
+        """The addresses, routes and rules of both families, to compare before and after."""
+        whats = ("-oneline address", "route show table all", "rule")
+        return [self.run("ip", family, *what.split()) for family in ("-4", "-6") for what in whats]
 
     def join(self, address, other, other_address, name="eth0"):
         """A cable to the other namespace, with this name at both ends. The addresses have a prefix length."""
         self.ip(f"link add {name} type veth peer name {name} netns {other.path}")
         for end, own in ((self, address), (other, other_address)):
+            # Else the link-local address is tentative for a while, and differs between two looks at the routing.
+            with end, open(f"/proc/sys/net/ipv6/conf/{name}/accept_dad", "w") as setting:
+                setting.write("0")
             end.ip(f"address add {own} dev {name}", f"link set {name} up")
         eventually(lambda: all("state UP" in end.ip(f"link show {name}") for end in (self, other)))
 
@@ -94,17 +98,21 @@ class World:
         home: HOME --- GATEWAY :internet: SERVICE, NODE and SITE
 
     The machine reaches the VPN service and the node by its default route. The site is censored: only the node
-    reaches it, so whatever arrives there has come through the tunnel.
+    reaches it, so whatever arrives there has come through the tunnel. The cable has IPv6 too, the machine an IPv6
+    default route, and the site an IPv6 address that is not censored: what arrives there has gone past the tunnel.
     """
 
     HOME, GATEWAY = "192.168.77.2", "192.168.77.1"
     SERVICE, NODE, SITE = "198.51.100.1", "198.51.100.2", "203.0.113.80"
+    HOME6, GATEWAY6, SITE6 = "2001:db8:77::2", "2001:db8:77::1", "2001:db8:80::80"
 
     def __init__(self):
         self.home, self.internet = Namespace(), Namespace()
         self.home.join(f"{self.HOME}/24", self.internet, f"{self.GATEWAY}/24")
         self.home.ip(f"route add default via {self.GATEWAY}")
         self.internet.ip(*(f"address add {address}/32 dev lo" for address in (self.SERVICE, self.NODE, self.SITE)))
+        self.home.ip(f"address add {self.HOME6}/64 dev eth0", f"route add ::/0 via {self.GATEWAY6}")
+        self.internet.ip(f"address add {self.GATEWAY6}/64 dev eth0", f"address add {self.SITE6}/128 dev lo")
         # The rule for local addresses comes first of all, so it moves behind the censor's.
         self.internet.ip(f"rule add pref 1 iif eth0 to {self.SITE} prohibit", "rule add pref 2 lookup local",
                          "rule delete pref 0")

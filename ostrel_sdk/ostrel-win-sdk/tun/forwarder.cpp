@@ -25,6 +25,9 @@ Result<std::unique_ptr<Forwarder>> Forwarder::Start(TunDevice& device, net::Port
       .Accept =
           [&self](net::ConnectionPtr client) { self.connections_.Spawn(self.Forward(std::move(client))); },
       .Flows = netstack::UdpFlows::PerSource,
+      // The stack would accept a program's IPv6 connection before the node is asked, and the node may well
+      // have no IPv6; a refusal at once sends the program to IPv4, which the node carries.
+      .RefuseIPv6 = true,
   }));
   self.reader_.Spawn(self.ReadPackets(device));
   return forwarder;

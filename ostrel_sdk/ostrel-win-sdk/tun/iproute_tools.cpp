@@ -54,6 +54,10 @@ Task<Result<>> IprouteTools::Configure(const Tun2SocksStartOptions& options) {
       {"ip", "-4", "rule", "add", "pref", kAdapterRule, "lookup", kTable},
   };
   for (const Command& command : commands) CO_TRY(co_await run_(command));
+  (void)co_await run_(
+      {"ip", "-6", "address", "add", Concat(kAdapterIPv6, kAdapterIPv6Prefix), "dev", name, "nodad"});
+  for (const std::string_view half : kIPv6Halves)
+    (void)co_await run_({"ip", "-6", "route", "add", std::string(half), "dev", name});
   co_return {};
 }
 

@@ -5,8 +5,9 @@
 //   to a network with its own route  the main table
 //   all else                         the adapter's table
 //
-// The table empties when the adapter goes, so rules that a killed engine leaves behind change nothing. The
-// resolver's settings are left alone.
+// The table empties when the adapter goes, so rules that a killed engine leaves behind change nothing. IPv6
+// needs no rules, as the core dials from an IPv4 address: its routes into the adapter are in the main table,
+// and go with the adapter too. The resolver's settings are left alone.
 #pragma once
 
 #include "ostrel_sdk/ostrel-win-sdk/tun/network_tools.h"

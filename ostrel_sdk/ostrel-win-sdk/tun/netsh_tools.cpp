@@ -39,6 +39,12 @@ Task<Result<>> NetshTools::Configure(const Tun2SocksStartOptions& options) {
   // The stack takes packets this large; a system that refuses them only costs speed, so it fails nothing.
   (void)co_await run_({"netsh", "interface", "ipv4", "set", "subinterface", options.tunName,
                        Concat("mtu=", TunDevice::kMtu), "store=active"});
+  // Only for as long as the adapter lives.
+  (void)co_await run_({"netsh", "interface", "ipv6", "add", "address", options.tunName,
+                       Concat(kAdapterIPv6, kAdapterIPv6Prefix), "store=active"});
+  for (const std::string_view half : kIPv6Halves)
+    (void)co_await run_(
+        {"netsh", "interface", "ipv6", "add", "route", std::string(half), options.tunName, "store=active"});
   co_return {};
 }
 
@@ -51,6 +57,11 @@ Task<Result<bool>> NetshTools::IsConfigured(const Tun2SocksStartOptions& options
 
 Task<> NetshTools::RemoveRoutes(const Tun2SocksStartOptions& options) {
   (void)co_await run_({"route", "delete", "0.0.0.0", options.tunGateway});
+  for (const std::string_view half : kIPv6Halves)
+    (void)co_await run_(
+        {"netsh", "interface", "ipv6", "delete", "route", std::string(half), options.tunName});
+  (void)co_await run_(
+      {"netsh", "interface", "ipv6", "delete", "address", options.tunName, std::string(kAdapterIPv6)});
 }
 
 }  // namespace ostrel

@@ -2,6 +2,7 @@
 // shell is involved.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -16,6 +17,14 @@ using CommandRunner = std::function<Task<Result<std::string>>(Command)>;
 
 // All that the tool wrote. An exit status other than 0 is a failure.
 Task<Result<std::string>> ExecCommand(Command command);
+
+// IPv6 goes into the adapter too, where the forwarder refuses it at once. The adapter has a unique local
+// address of its own to send it from, and the two halves of the space outrank any default route by their
+// length, while the link's own prefixes keep theirs. A system without IPv6 refuses these settings, and has no
+// IPv6 to lose.
+inline constexpr std::string_view kAdapterIPv6 = "fd4c:9e1f:7b62::10";
+inline constexpr std::string_view kAdapterIPv6Prefix = "/64";
+inline constexpr std::array<std::string_view, 2> kIPv6Halves = {"::/1", "8000::/1"};
 
 class NetworkTools {
  public:

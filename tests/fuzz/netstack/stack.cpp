@@ -1,5 +1,6 @@
 // IP packets from the tunnel into the stack: TCP through the engine to connections that echo, UDP to flows,
-// pings to answer, fragments to put together. Checksums are put right first, so that packets get past them.
+// pings to answer, fragments to put together; and into a stack that refuses IPv6. Checksums are put right
+// first, so that packets get past them.
 #include "netstack/stack.h"
 
 #include "duvu/common/async/wait.h"
@@ -31,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         .Accept =
             [&connections](net::ConnectionPtr connection) { connections.Spawn(Echo(std::move(connection))); },
     }));
+    const auto refusing = Must(netstack::Stack::New({.Output = [](ByteView) {}, .RefuseIPv6 = true}));
     for (Bytes& packet : fuzz::MessagesOf(fuzz::BytesOf(data, size))) {
       fuzz::FixChecksums(packet);
+      refusing->Input(packet);
       stack->Input(packet);
       for (int turn = 0; turn < 3; ++turn) (void)co_await YieldTurn();
     }

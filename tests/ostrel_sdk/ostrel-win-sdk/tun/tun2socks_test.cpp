@@ -2,6 +2,8 @@
 
 #include "ostrel_sdk/ostrel-win-sdk/tun/tun2socks.h"
 
+#include <ranges>
+
 #include "duvu/common/text/strings.h"
 #include "ostrel_sdk/ostrel-win-sdk/tun/netsh_tools.h"
 #include "tests/support/async_test.h"
@@ -10,7 +12,6 @@ namespace ostrel {
 namespace {
 
 using test::ErrorText;
-using testing::ElementsAre;
 using testing::IsEmpty;
 using Options = Tun2SocksStartOptions;
 
@@ -22,6 +23,19 @@ const std::string kSetMtu = "netsh|interface|ipv4|set|subinterface|My Tun|mtu=90
 const std::string kShowAddress = "netsh|interface|ipv4|show|address|My Tun";
 const std::string kShowDns = "netsh|interface|ipv4|show|dns|My Tun";
 const std::string kDelete = "route|delete|0.0.0.0|10.0.86.1";
+const std::string kAddAddress6 = "netsh|interface|ipv6|add|address|My Tun|fd4c:9e1f:7b62::10/64|store=active";
+const std::string kAddLowHalf = "netsh|interface|ipv6|add|route|::/1|My Tun|store=active";
+const std::string kAddHighHalf = "netsh|interface|ipv6|add|route|8000::/1|My Tun|store=active";
+const std::vector<std::string> kRemoval = {kDelete, "netsh|interface|ipv6|delete|route|::/1|My Tun",
+                                           "netsh|interface|ipv6|delete|route|8000::/1|My Tun",
+                                           "netsh|interface|ipv6|delete|address|My Tun|fd4c:9e1f:7b62::10"};
+const std::vector<std::string> kBringUp = {kList,       kSetAddress,  kAddDns,      kSetMtu, kAddAddress6,
+                                           kAddLowHalf, kAddHighHalf, kShowAddress, kShowDns};
+
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
 
 // It cannot even be closed, which must not keep its route from being deleted.
 struct SilentDevice final : TunDevice {
@@ -63,13 +77,13 @@ struct TunService : testing::Test {
 
 CO_TEST_F(TunService, StartsOnceAndStopsOnce) {
   EXPECT_EQ(co_await Start(options), "ok");
-  EXPECT_THAT(commands, ElementsAre(kList, kSetAddress, kAddDns, kSetMtu, kShowAddress, kShowDns));
+  EXPECT_EQ(commands, kBringUp);
   Options other = options;
   other.tunGateway = "10.0.0.1";
   EXPECT_EQ(co_await Start(other), "proxy service is running");
   co_await service.Stop();
   co_await service.Stop();
-  EXPECT_THAT(commands, ElementsAre(kDelete));
+  EXPECT_EQ(commands, kRemoval);
 }
 
 CO_TEST_F(TunService, AStopWaitsForTheStart) {
@@ -77,7 +91,7 @@ CO_TEST_F(TunService, AStopWaitsForTheStart) {
   calls.Spawn(service.Start(options));
   calls.Spawn(service.Stop());
   co_await test::AdvanceClock(1s);
-  EXPECT_THAT(commands, ElementsAre(kList, kSetAddress, kAddDns, kSetMtu, kShowAddress, kShowDns, kDelete));
+  EXPECT_EQ(commands, Then(kBringUp, kRemoval));
   EXPECT_FALSE(service.IsRunning());
 }
 
@@ -115,7 +129,7 @@ CO_TEST_F(TunService, AFailedStartDeletesItsRouteAndCanBeRepeated) {
     const auto good = std::exchange(answers[command], answer);
     EXPECT_EQ(co_await Start(options), error);
     EXPECT_EQ(std::ranges::count(commands, command), times_run);
-    EXPECT_EQ(commands.back(), kDelete);
+    EXPECT_TRUE(std::ranges::equal(commands | std::views::drop(commands.size() - kRemoval.size()), kRemoval));
     answers[command] = good;
   }
 
@@ -126,12 +140,13 @@ CO_TEST_F(TunService, AFailedStartDeletesItsRouteAndCanBeRepeated) {
   EXPECT_EQ(co_await Start(options), "ok");
 }
 
-// Only the DNS server's outcome counts, and only the verification tells whether the address took.
+// Only the DNS server's outcome counts, and only the verification tells whether the address took. A system
+// without IPv6 refuses its settings.
 CO_TEST_F(TunService, EverySettingIsTriedAndTheVerificationDecides) {
-  for (const std::string& failing : {kSetAddress, kSetMtu}) {
+  for (const std::string& failing : {kSetAddress, kSetMtu, kAddAddress6, kAddLowHalf}) {
     answers[failing] = std::unexpected(Error("exit status 1"));
     EXPECT_EQ(co_await Start(options), "ok") << failing;
-    EXPECT_THAT(commands, ElementsAre(kList, kSetAddress, kAddDns, kSetMtu, kShowAddress, kShowDns));
+    EXPECT_EQ(commands, kBringUp);
     co_await service.Stop();
     answers.erase(failing);
   }

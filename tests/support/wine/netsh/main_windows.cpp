@@ -55,6 +55,11 @@ int Answer(const std::vector<std::string>& words) {
     return 0;
   }
   if (is({"interface", "ipv4", "set", "subinterface"}) && names_adapter(4)) return 0;
+  // The adapter's IPv6 address and routes, which name it after "address", or after the prefix of a route.
+  if ((is({"interface", "ipv6", "add"}) || is({"interface", "ipv6", "delete"})) && words.size() > 3) {
+    if (!names_adapter(words[3] == "route" ? 5 : 4)) return Refuse("Element not found.");
+    return 0;
+  }
   if (is({"interface", "ipv4", "show", "address"}) && names_adapter(4)) {
     std::printf("\r\nConfiguration for interface \"%s\"\r\n    DHCP enabled:  No\r\n    IP Address:  %s\r\n",
                 adapter.c_str(), standin::ReadState("address").value_or("").c_str());
