@@ -161,11 +161,13 @@ def test_kdig_gets_answers_from_unbound_over_https(corehost, unbound, trusting, 
 
 
 class DoHOverHTTP1(http.server.BaseHTTPRequestHandler):
-    """Answers every A question with 10.0.0.8, and speaks no HTTP/2."""
+    """Answers every A question with 10.0.0.8, and speaks no HTTP/2. It notes the connections it was asked on."""
 
     protocol_version = "HTTP/1.1"
+    connections = set()
 
     def do_POST(self):
+        self.connections.add(self.client_address)
         query = self.rfile.read(int(self.headers["Content-Length"]))
         question = query[12 : query.index(0, 12) + 5]
         answer = b"\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04\x0a\x00\x00\x08"
@@ -181,7 +183,7 @@ class DoHOverHTTP1(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def test_a_server_without_http2_is_asked_over_http1(corehost, certificate, trusting, dnsmasq, cleanup):
+def test_a_server_without_http2_is_asked_over_http1_on_kept_connections(corehost, certificate, trusting, dnsmasq, cleanup):
     server = http.server.ThreadingHTTPServer((HOST, 0), DoHOverHTTP1)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(certificate.cert, certificate.key)
@@ -191,6 +193,9 @@ def test_a_server_without_http2_is_asked_over_http1(corehost, certificate, trust
     env = trusting
     port, _ = dns_core(corehost, [f"https+local://localhost:{server.server_port}/dns-query"], dnsmasq, env)
     assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.8"])
+    first = set(DoHOverHTTP1.connections)
+    assert kdig(port, "b.test") == ("NOERROR", ["10.0.0.8"])
+    assert DoHOverHTTP1.connections == first, "the next query takes a connection that is kept"
 
 
 def test_rules_expected_addresses_and_hosts_choose_the_answer(corehost, unbound, trusting, dnsmasq):
