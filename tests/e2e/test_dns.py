@@ -253,6 +253,50 @@ class LyingServer:
             self.socket.sendto(truth, peer)
 
 
+class TruncatingServer:
+    """Answers each A query over UDP with the truncation flag and no answer, and over TCP, on the same port, with
+    10.0.0.7."""
+
+    def __init__(self):
+        self.stream = socket.create_server((HOST, 0))
+        self.port = self.stream.getsockname()[1]
+        self.datagrams = socket.socket(type=socket.SOCK_DGRAM)
+        self.datagrams.bind((HOST, self.port))
+        self.asked_over_tcp = 0
+        threading.Thread(target=self._serve_udp, daemon=True).start()
+        threading.Thread(target=self._serve_tcp, daemon=True).start()
+
+    @staticmethod
+    def _answer(query, truncated):
+        question = query[12 : query.index(0, 12) + 5]
+        if truncated:
+            return query[:2] + b"\x83\x80\x00\x01\x00\x00\x00\x00\x00\x00" + question
+        answer = b"\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04\x0a\x00\x00\x07"
+        return query[:2] + b"\x81\x80\x00\x01\x00\x01\x00\x00\x00\x00" + question + answer
+
+    def _serve_udp(self):
+        while True:
+            query, peer = self.datagrams.recvfrom(512)
+            self.datagrams.sendto(self._answer(query, truncated=True), peer)
+
+    def _serve_tcp(self):
+        while True:
+            conn, _ = self.stream.accept()
+            with conn:
+                length = struct.unpack("!H", conn.recv(2, socket.MSG_WAITALL))[0]
+                query = conn.recv(length, socket.MSG_WAITALL)
+                self.asked_over_tcp += 1
+                reply = self._answer(query, truncated=False)
+                conn.sendall(struct.pack("!H", len(reply)) + reply)
+
+
+def test_a_truncated_answer_is_asked_for_again_over_tcp(corehost, dnsmasq):
+    server = TruncatingServer()
+    port, _ = dns_core(corehost, [{"address": HOST, "port": server.port}], dnsmasq)
+    assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.7"])
+    assert server.asked_over_tcp == 1
+
+
 @pytest.mark.parametrize(
     "falsehood, complaint",
     [("forged", "fail to parse responded DNS udp"), ("cut", "fail to parse responded DNS udp"),
