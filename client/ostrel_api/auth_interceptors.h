@@ -16,6 +16,7 @@ struct SecurityRequirement {
   QString keyName;  // The name of that parameter or header.
 };
 
+// The OAuthInterceptor, BasicAuthInterceptor, BearerAuthInterceptor and ApiKeyAuthInterceptor in one.
 // Each map leads from a requirement's name to its credential. Basic credentials are never sent.
 struct AuthInterceptors {
   QHash<QString, QString> oauthTokens;

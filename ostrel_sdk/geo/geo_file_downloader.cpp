@@ -74,8 +74,11 @@ Task<Result<>> GeoFileDownloader::Start(GeoFileDownloaderStartOptions options) {
   }
   co_await StopImpl();
 
-  files_ = CO_TRY(co_await OnStore(
-      [options, log = log_] { return PrepareGeoStore(options.storeFileDir, options.assetFilePaths, log); }));
+  auto prepared = co_await OnStore(
+      [options, log = log_] { return PrepareGeoStore(options.storeFileDir, options.assetFilePaths, log); });
+  // The files of an earlier start may lie in another directory, or be what the failure is about.
+  files_ = prepared ? *std::move(prepared) : GeoFileContexts{};
+  if (!prepared) co_return prepared.error();
   options_ = std::move(options);
   is_running_ = true;
   log_("Start() options:{}", JsonMarshal(*options_));

@@ -45,9 +45,14 @@ Result<std::string> FileMd5(const std::string& path) {
   return encoding::EncodeHex(md5.Sum());
 }
 
+std::string AssetPath(const std::string& name) {
+  return ToPath(name).is_absolute() ? name : "assets/" + name;
+}
+
+Result<std::string> AssetFileMd5(const std::string& name) { return FileMd5(AssetPath(name)); }
+
 Result<int64_t> AssetFileCopy(const std::string& name, const std::string& destination) {
-  const std::string source = ToPath(name).is_absolute() ? name : "assets/" + name;
-  const platform::File from = TRY(platform::OpenFile(source, FileMode::Read));
+  const platform::File from = TRY(platform::OpenFile(AssetPath(name), FileMode::Read));
   const platform::File to = TRY(platform::OpenFile(destination, FileMode::Write));
   int64_t copied = 0;
   TRY(ForEachPiece(from.get(), [&](std::string_view piece) {

@@ -21,7 +21,11 @@ void DiscardTemporary(const std::string& path);
 // 32 lower-case hexadecimal digits. The file is read piece by piece.
 Result<std::string> FileMd5(const std::string& path);
 
-// Gives the number of bytes copied. A relative name lies below the folder "assets" of the working directory.
+// The files that ship with the engine: a relative name lies below the folder "assets" of the working
+// directory, an absolute one stands for itself. They are only read.
+std::string AssetPath(const std::string& name);
+Result<std::string> AssetFileMd5(const std::string& name);
+// Gives the number of bytes copied.
 Result<int64_t> AssetFileCopy(const std::string& name, const std::string& destination);
 
 }  // namespace ostrel

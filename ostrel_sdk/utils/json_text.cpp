@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <istream>
 #include <vector>
 
 #include <boost/json/parse.hpp>
@@ -147,6 +148,21 @@ Result<json::value> ParseJson(std::string_view text) {
   json::value value = json::parse(text, error, {}, ParseOptions());
   if (error) return Fail("invalid JSON: ", error.message());
   return value;
+}
+
+Result<json::value> ReadJson(std::istream& in) {
+  json::stream_parser parser({}, ParseOptions());
+  json::error_code error;
+  char piece[4096];
+  while (!parser.done() && in.read(piece, sizeof piece).gcount() > 0) {
+    parser.write_some(std::string_view(piece, in.gcount()), error);
+    if (error) return Fail("invalid JSON: ", error.message());
+  }
+  if (in.bad()) return Fail("JSON stream unreadable");
+  // A number at the very end is complete only now.
+  if (!parser.done()) parser.finish(error);
+  if (error) return Fail("invalid JSON: ", error.message());
+  return parser.release();
 }
 
 json::array SalvageJsonArray(std::string_view text) {

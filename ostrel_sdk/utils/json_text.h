@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ namespace json = boost::json;
 enum class JsonForm { kCompact, kPretty };
 
 Result<json::value> ParseJson(std::string_view text);
+// Reads the stream up to the end of one value, and perhaps a little beyond it. This blocks.
+Result<json::value> ReadJson(std::istream& in);
 
 // The elements of an array that are complete, however the text goes on after them.
 json::array SalvageJsonArray(std::string_view text);

@@ -25,8 +25,8 @@ Task<Result<T>> JsonUnmarshalFromFile(std::string path) {
 
 // The value is taken at the call.
 template <class T>
-Task<Result<>> JsonMarshalToFile(std::string path, const T& value) {
-  return WriteStoreFile(std::move(path), JsonMarshal(value, JsonForm::kPretty));
+Task<Result<>> JsonMarshalToFile(std::string path, const T& value, JsonForm form = JsonForm::kPretty) {
+  return WriteStoreFile(std::move(path), JsonMarshal(value, form));
 }
 
 }  // namespace ostrel

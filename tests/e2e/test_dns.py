@@ -161,11 +161,13 @@ def test_kdig_gets_answers_from_unbound_over_https(corehost, unbound, trusting, 
 
 
 class DoHOverHTTP1(http.server.BaseHTTPRequestHandler):
-    """Answers every A question with 10.0.0.8, and speaks no HTTP/2."""
+    """Answers every A question with 10.0.0.8, and speaks no HTTP/2. It notes the connections it was asked on."""
 
     protocol_version = "HTTP/1.1"
+    connections = set()
 
     def do_POST(self):
+        self.connections.add(self.client_address)
         query = self.rfile.read(int(self.headers["Content-Length"]))
         question = query[12 : query.index(0, 12) + 5]
         answer = b"\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04\x0a\x00\x00\x08"
@@ -181,7 +183,7 @@ class DoHOverHTTP1(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def test_a_server_without_http2_is_asked_over_http1(corehost, certificate, trusting, dnsmasq, cleanup):
+def test_a_server_without_http2_is_asked_over_http1_on_kept_connections(corehost, certificate, trusting, dnsmasq, cleanup):
     server = http.server.ThreadingHTTPServer((HOST, 0), DoHOverHTTP1)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(certificate.cert, certificate.key)
@@ -191,6 +193,9 @@ def test_a_server_without_http2_is_asked_over_http1(corehost, certificate, trust
     env = trusting
     port, _ = dns_core(corehost, [f"https+local://localhost:{server.server_port}/dns-query"], dnsmasq, env)
     assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.8"])
+    first = set(DoHOverHTTP1.connections)
+    assert kdig(port, "b.test") == ("NOERROR", ["10.0.0.8"])
+    assert DoHOverHTTP1.connections == first, "the next query takes a connection that is kept"
 
 
 def test_rules_expected_addresses_and_hosts_choose_the_answer(corehost, unbound, trusting, dnsmasq):
@@ -246,6 +251,50 @@ class LyingServer:
                     lie = header + question.replace(b"\x01a", b"\x01z") + truth[len(header + question) :]
                 (self.impostor if self.falsehood == "sender" else self.socket).sendto(lie, peer)
             self.socket.sendto(truth, peer)
+
+
+class TruncatingServer:
+    """Answers each A query over UDP with the truncation flag and no answer, and over TCP, on the same port, with
+    10.0.0.7."""
+
+    def __init__(self):
+        self.stream = socket.create_server((HOST, 0))
+        self.port = self.stream.getsockname()[1]
+        self.datagrams = socket.socket(type=socket.SOCK_DGRAM)
+        self.datagrams.bind((HOST, self.port))
+        self.asked_over_tcp = 0
+        threading.Thread(target=self._serve_udp, daemon=True).start()
+        threading.Thread(target=self._serve_tcp, daemon=True).start()
+
+    @staticmethod
+    def _answer(query, truncated):
+        question = query[12 : query.index(0, 12) + 5]
+        if truncated:
+            return query[:2] + b"\x83\x80\x00\x01\x00\x00\x00\x00\x00\x00" + question
+        answer = b"\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04\x0a\x00\x00\x07"
+        return query[:2] + b"\x81\x80\x00\x01\x00\x01\x00\x00\x00\x00" + question + answer
+
+    def _serve_udp(self):
+        while True:
+            query, peer = self.datagrams.recvfrom(512)
+            self.datagrams.sendto(self._answer(query, truncated=True), peer)
+
+    def _serve_tcp(self):
+        while True:
+            conn, _ = self.stream.accept()
+            with conn:
+                length = struct.unpack("!H", conn.recv(2, socket.MSG_WAITALL))[0]
+                query = conn.recv(length, socket.MSG_WAITALL)
+                self.asked_over_tcp += 1
+                reply = self._answer(query, truncated=False)
+                conn.sendall(struct.pack("!H", len(reply)) + reply)
+
+
+def test_a_truncated_answer_is_asked_for_again_over_tcp(corehost, dnsmasq):
+    server = TruncatingServer()
+    port, _ = dns_core(corehost, [{"address": HOST, "port": server.port}], dnsmasq)
+    assert kdig(port, "a.test") == ("NOERROR", ["10.0.0.7"])
+    assert server.asked_over_tcp == 1
 
 
 @pytest.mark.parametrize(

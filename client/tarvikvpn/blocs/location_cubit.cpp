@@ -119,13 +119,19 @@ void LocationCubit::updateCountryExpand(const ServerCountryGroup& country, bool 
   });
 }
 
-std::optional<ServerAreaGroup> LocationCubit::selectedLocation() const {
+std::optional<ServerAreaGroup> LocationCubit::selectedLocation(qint64 memberLevel) const {
   const QList<ServerAreaGroup> locations = state().allLocations();
-  if (locations.isEmpty()) return std::nullopt;
+  const auto usable = std::ranges::find_if(locations, [memberLevel](const ServerAreaGroup& location) {
+    return location.group.memberLevel <= memberLevel;
+  });
+  const std::optional<ServerAreaGroup> fallback =
+      usable == locations.end() ? std::nullopt : std::optional(*usable);
   const bool forgotten = vpn_.state().status == OstrelXStatus::disconnected && !preferences_.saveLocations();
-  if (forgotten || state().selectedID.isEmpty()) return locations.first();
-  const auto selected = std::ranges::find(locations, state().selectedID, idOf);
-  return selected == locations.end() ? locations.first() : *selected;
+  if (forgotten || state().selectedID.isEmpty()) return fallback;
+  const auto selected = std::ranges::find_if(locations, [this](const ServerAreaGroup& location) {
+    return sameGroupId(location.group.id, state().selectedID);
+  });
+  return selected == locations.end() ? fallback : *selected;
 }
 
 }  // namespace tarvikvpn

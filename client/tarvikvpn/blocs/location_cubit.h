@@ -21,9 +21,9 @@ class LocationCubit : public StateHolder<LocationState> {
   void updateFavoriteList(const api::Group& group);
   void updateCountryExpand(const ServerCountryGroup& country, bool expand);
 
-  // The location to show and to connect to: the selected one, or else the first. It also depends on the
-  // tunnel's status and the setting `saveLocations`.
-  std::optional<ServerAreaGroup> selectedLocation() const;
+  // The location to show and to connect to: the selected one, or else the first that an account of this
+  // level may use. It also depends on the tunnel's status and the setting `saveLocations`.
+  std::optional<ServerAreaGroup> selectedLocation(qint64 memberLevel) const;
 
   void close();
 

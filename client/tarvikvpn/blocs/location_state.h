@@ -27,4 +27,9 @@ struct LocationState {
   bool operator==(const LocationState&) const = default;
 };
 
+// The service does not keep to one letter case in the ids that it hands out and that are stored.
+inline bool sameGroupId(const QString& one, const QString& other) {
+  return one.compare(other, Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace tarvikvpn

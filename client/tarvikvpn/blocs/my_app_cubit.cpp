@@ -29,9 +29,10 @@ bool replacesStored(const QStringList& given, const std::optional<QStringList>& 
 // What the user was doing when the app made this call; empty when that is unknown.
 QString activityOf(const ApiStat& stat) {
   if (stat.queryPath == "sendVerifyCode" || stat.queryPath == "checkVerifyCode") {
-    const json::value& type = stat.params.at("type");
-    if (type == kVerifyRegistration) return "sign up";
-    return type == kVerifyPasswordChange ? "sync" : "";
+    const json::value* type = stat.params.if_contains("type");
+    if (!type) return "";
+    if (*type == kVerifyRegistration) return "sign up";
+    return *type == kVerifyPasswordChange ? "sync" : "";
   }
   if (stat.queryPath == "regist") return "sign up";
   return stat.queryPath == "login" || stat.queryPath == "guestLogin" ? "sign in" : "sync";

@@ -68,8 +68,10 @@ void VerifiedForm<State>::checkRePassword(bool focus, const QString& tooShortMes
 
 template <class State>
 Task<bool> VerifiedForm<State>::turnOnTime(bool resend) {
+  // Only the reset keeps a failed resend on its code screen; otherwise it belongs to the address.
+  const bool marksCode = resend && std::is_same_v<State, ResetState>;
   Failure VerifiedFormState::* failureField =
-      resend ? &VerifiedFormState::verifyCodeFailure : &VerifiedFormState::verifyEmailFailure;
+      marksCode ? &VerifiedFormState::verifyCodeFailure : &VerifiedFormState::verifyEmailFailure;
   showCountDown(VerificationState::loading, resendCounter_);
   const auto sent = co_await uses_.account.sendVerifyCode(uses_.app.state().fingerprint,
                                                           this->state().googleEmail(), codeType_);
@@ -130,6 +132,8 @@ Task<bool> VerifiedForm<State>::checkVerifyCode() {
   this->update([&](State& next) {
     next.codeVerifying = false;
     next.verifyCodeFailure = checked ? Failure{} : checked.error();
+    // An accepted code proves the address; a failed resend left on it would block the last step.
+    if (checked) next.verifyEmailFailure = {};
   });
   if (!checked) uses_.err.add({checked.error()});
   co_return checked.has_value();

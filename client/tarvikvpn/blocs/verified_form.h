@@ -76,7 +76,7 @@ class CodeForm {
   virtual void handlePasswordHasFocus(bool focus) = 0;
   virtual void handleRePasswordHasFocus(bool focus) = 0;
 
-  // Sends a code; says whether it went out. A failure marks the code on a resend, else the address.
+  // Sends a code; says whether it went out. A failure marks the address, or the code on a reset's resend.
   virtual Task<bool> turnOnTime(bool resend) = 0;
   // Says whether the service accepted the code.
   virtual Task<bool> checkVerifyCode() = 0;

@@ -1,4 +1,4 @@
-// The app's colours, typefaces and timings.
+// The app's colours, typefaces and timings: its Palette, under a name that Qt Quick's own Palette leaves free.
 pragma Singleton
 import QtQuick
 

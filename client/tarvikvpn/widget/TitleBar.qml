@@ -1,4 +1,5 @@
-// The first line of a page that slides in: a glyph, a title and a close button.
+// The first line of a page that slides in: a glyph, a title and a close button. It is the menu's MenuNavbar,
+// and the header of the location and error pages.
 import QtQuick
 import QtQuick.Layouts
 

@@ -207,6 +207,17 @@ Task<Result<IPs>> CachedServer::QueryIP(Context ctx, std::string domain, Bytes c
   co_return outcome;
 }
 
+Task<Result<IPRecord>> ExchangeOverStream(net::Connection& stream, const Request& request,
+                                          buf::Buffer packed) {
+  buf::MultiBuffer frame = buf::MultiBuffer::FromBytes(BigEndian(static_cast<uint16_t>(packed.Len())));
+  frame.Append(std::move(packed));
+  CO_TRY(Wrap(co_await stream.WriteMultiBuffer(std::move(frame)), "failed to send query"));
+  buf::BufferedReader in(stream);
+  constexpr std::string_view kParseFailure = "failed to parse DNS over TCP response";
+  const Bytes reply = CO_TRY(co_await ReadFramedReply(in, kParseFailure));
+  co_return Wrap(ParseResponse(reply, request), kParseFailure);
+}
+
 void CachedServer::SendExchanges(const Context& ctx, const std::string& fqdn, ByteView client_ip,
                                  IPOption option, std::string protocol, Exchange exchange) {
   const auto opt = GenEDNS0Options(client_ip);

@@ -62,6 +62,10 @@ Result<net::ConnectionPtr> DispatchConnection(features::routing::Dispatcher& dis
 // Reads one length-prefixed reply. A reply cut short fails with `parse_failure`.
 Task<Result<Bytes>> ReadFramedReply(buf::BufferedReader& in, std::string_view parse_failure);
 
+// Sends the packed request, length-prefixed, on its own stream, and reads the answer from it.
+Task<Result<IPRecord>> ExchangeOverStream(net::Connection& stream, const Request& request,
+                                          buf::Buffer packed);
+
 class CachedServer : public Server {
  public:
   Task<Result<IPs>> QueryIP(Context ctx, std::string domain, Bytes client_ip, IPOption option,

@@ -78,9 +78,9 @@ class DoHNameServer final : public CachedServer {
     co_return fetched.body;
   }
 
-  // The connection is made here, already secure, so the client is told to speak plain HTTP on it.
+  // The connection is made here, already secure, so the client is told to speak plain HTTP on it. It keeps
+  // the connection for the next query.
   Task<Result<std::string>> PostHTTP1(Context ctx, ByteView body) {
-    http::Client client({.dial = [this, ctx](net::Destination) { return DialTLS(ctx); }});
     http::Url plain = url_;
     plain.scheme = "http";
     plain.port = url_.port.value_or(443);
@@ -88,7 +88,8 @@ class DoHNameServer final : public CachedServer {
         CO_TRY(http::Request::Post(plain.String(), std::string(kMessageType), std::string(AsText(body))));
     request.header.Set("Host", url_.Authority());
     request.header.Add("Accept", std::string(kMessageType));
-    const http::Fetched fetched = CO_TRY(co_await client.Fetch(std::move(request), kMostBody));
+    request.dial = [this, ctx](net::Destination) { return DialTLS(ctx); };
+    const http::Fetched fetched = CO_TRY(co_await http1_client_.Fetch(std::move(request), kMostBody));
     if (fetched.head.status != 200) co_return Fail("DOH server returned code ", fetched.head.status);
     co_return fetched.body;
   }
@@ -108,6 +109,7 @@ class DoHNameServer final : public CachedServer {
   secure::Client tls_;
   bool http1_ = false;
   http2::Pool pool_{{.close_unused_after = kIdleTime}};
+  http::Client http1_client_{{.keep_alive = true, .idle_limit = kIdleTime}};
 };
 
 }  // namespace

@@ -32,13 +32,7 @@ class TCPNameServer final : public CachedServer {
   // A connection for each message, closed when it has been answered.
   Task<Result<IPRecord>> Exchange(Context ctx, Request request, buf::Buffer packed) {
     const net::ConnectionPtr conn = CO_TRY(Wrap(co_await Dial(ctx), "failed to dial namesever"));
-    buf::MultiBuffer frame = buf::MultiBuffer::FromBytes(BigEndian(static_cast<uint16_t>(packed.Len())));
-    frame.Append(std::move(packed));
-    CO_TRY(Wrap(co_await conn->WriteMultiBuffer(std::move(frame)), "failed to send query"));
-    buf::BufferedReader in(*conn);
-    constexpr std::string_view kParseFailure = "failed to parse DNS over TCP response";
-    const Bytes reply = CO_TRY(co_await ReadFramedReply(in, kParseFailure));
-    co_return Wrap(ParseResponse(reply, request), kParseFailure);
+    co_return co_await ExchangeOverStream(*conn, request, std::move(packed));
   }
 
   net::Destination destination_;

@@ -2,6 +2,7 @@
 
 #include "duvu/app/dns/cached_server.h"
 #include "duvu/app/dns/kinds.h"
+#include "duvu/common/async/cancel.h"
 #include "duvu/common/protocol/dns/framing.h"
 #include "duvu/common/text/strings.h"
 #include "duvu/transport/internet/udp/dispatcher.h"
@@ -19,8 +20,9 @@ class ClassicNameServer final : public CachedServer {
   ClassicNameServer(net::Destination address, Dispatcher& dispatcher)
       : CachedServer(ToUpper(address.String()), ServerStrategy::UseIP),
         address_(std::move(address)),
-        udp_(dispatcher, [this](const Context&, protocol::Packet packet) -> Task<> {
-          HandleResponse(std::move(packet));
+        dispatcher_(dispatcher),
+        udp_(dispatcher, [this](const Context& ctx, protocol::Packet packet) -> Task<> {
+          HandleResponse(ctx, std::move(packet));
           co_return;
         }) {
     LogInfo("DNS: created UDP client initialized for ", address_.NetAddr());
@@ -50,7 +52,7 @@ class ClassicNameServer final : public CachedServer {
 
   // An answer must come from the server and answer the question that its id was sent with; anything else
   // leaves the request waiting for the real one.
-  void HandleResponse(protocol::Packet packet) {
+  void HandleResponse(const Context& ctx, protocol::Packet packet) {
     const ByteView bytes = packet.Payload.Bytes();
     const Result<wire::Header> header = wire::ParseHeader(bytes);
     if (!header) {
@@ -68,6 +70,11 @@ class ClassicNameServer final : public CachedServer {
       LogWarning(Name(), " dropped an answer from ", source);
       return;
     }
+    if (header->Truncated) {
+      Tasks().Spawn(AskOverTCP(ctx, std::move(found->second)));
+      pending_.erase(found);
+      return;
+    }
     Result<IPRecord> record = ParseResponse(bytes, found->second);
     if (!record) {
       WriteToLog(Fail(Name(), " fail to parse responded DNS udp").Base(record.error()).AtError());
@@ -78,12 +85,31 @@ class ClassicNameServer final : public CachedServer {
     UpdateIP(request, std::move(*record));
   }
 
+  // The answer did not fit into a datagram, and the server wants the question again over TCP. The routing
+  // takes that connection the way it takes the datagrams.
+  Task<> AskOverTCP(Context ctx, Request request) {
+    const Result<IPRecord> record = co_await WithTimeout(kPendingTime, ExchangeOverTCP(ctx, request));
+    if (!record) {
+      WriteToLog(Fail(Name(), " failed to ask again over TCP").Base(record.error()).AtError());
+      co_return;
+    }
+    UpdateIP(request, *record);
+  }
+
+  Task<Result<IPRecord>> ExchangeOverTCP(Context ctx, Request request) {
+    buf::Buffer packed = CO_TRY(wire::PackMessage(request.Msg));
+    const net::Destination tcp = net::TCPDestination(address_.Address, address_.Port);
+    const net::ConnectionPtr conn = CO_TRY(DispatchConnection(dispatcher_, ctx, tcp, tcp.String()));
+    co_return co_await ExchangeOverStream(*conn, request, std::move(packed));
+  }
+
   bool HasPending() const override { return !pending_.empty(); }
   void ExpirePending(TimePoint now) override {
     std::erase_if(pending_, [&](const auto& item) { return item.second.Expire < now; });
   }
 
   net::Destination address_;
+  Dispatcher& dispatcher_;
   std::map<uint16_t, Request> pending_;
   transport::internet::udp::Dispatcher udp_;
 };

@@ -9,8 +9,8 @@
 
 namespace duvu::app::observatory {
 
-// Where a check goes when the settings name no URL.
-inline constexpr std::string_view kDefaultProbeURL = "https://health.example.com/generate_204";
+// Where a check goes when the settings name no URL: a public host that answers with 204 and no body.
+inline constexpr std::string_view kDefaultProbeURL = "https://cp.cloudflare.com/generate_204";
 
 // The connections go through the outbound with the tag, under `ctx`, which must carry the instance. The first
 // answer is the outcome: redirects are not followed.

@@ -12,6 +12,7 @@ struct ClientConnection {
   std::string origin;
   net::ConnectionPtr stream;
   buf::BufferedReader in{*stream};
+  TimePoint idle_since = {};
 };
 
 namespace {
@@ -86,7 +87,10 @@ Response::Response(Response&&) noexcept = default;
 
 Response::~Response() {
   const auto idle = idle_.lock();
-  if (idle && body_.Done() && connection_->in.BufferedBytes() == 0) *idle = std::move(connection_);
+  if (idle && body_.Done() && connection_->in.BufferedBytes() == 0) {
+    connection_->idle_since = Now();
+    *idle = std::move(connection_);
+  }
 }
 
 Client::Client(ClientOptions options) : options_(std::move(options)) {
@@ -111,12 +115,13 @@ Task<Result<Fetched>> Client::Fetch(Request request, size_t limit) {
 }
 
 Task<Result<Response>> Client::RoundTrip(const Request& request) {
+  if (idle_ && *idle_ && Now() - (*idle_)->idle_since > options_.idle_limit) idle_->reset();
   if (idle_ && *idle_ && (*idle_)->origin == Origin(request.url)) {
     // The server may have closed it meanwhile, which shows only now.
     if (auto response = co_await Exchange(std::move(*idle_), request)) co_return response;
     CO_TRY(co_await CheckCancelled{});
   }
-  auto connection = CO_TRY(co_await Open(request.url));
+  auto connection = CO_TRY(co_await Open(request));
   co_return co_await Exchange(std::move(connection), request);
 }
 
@@ -129,9 +134,10 @@ Task<Result<Response>> Client::Exchange(std::unique_ptr<ClientConnection> connec
   co_return Response(std::move(head), framing, std::move(connection), idle);
 }
 
-Task<Result<std::unique_ptr<ClientConnection>>> Client::Open(const Url& url) {
-  net::ConnectionPtr stream =
-      CO_TRY(co_await options_.dial(CO_TRY(net::ParseDestination("tcp:" + url.HostPort()))));
+Task<Result<std::unique_ptr<ClientConnection>>> Client::Open(const Request& request) {
+  const Url& url = request.url;
+  const DialFunction& dial = request.dial ? request.dial : options_.dial;
+  net::ConnectionPtr stream = CO_TRY(co_await dial(CO_TRY(net::ParseDestination("tcp:" + url.HostPort()))));
   if (url.IsSecure()) {
     static const Result<secure::Client> tls = secure::Client::New();
     if (!tls) co_return tls.error();

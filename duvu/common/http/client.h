@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "duvu/common/async/clock.h"
 #include "duvu/common/http/body.h"
 #include "duvu/common/http/url.h"
 #include "duvu/common/net/conn/connection.h"
@@ -16,6 +17,8 @@
 namespace duvu::http {
 
 inline constexpr size_t kMaxFetchSize = 32 * 1024 * 1024;
+
+using DialFunction = std::function<Task<Result<net::ConnectionPtr>>(net::Destination)>;
 
 struct Request {
   // Both fail unless the text is an http or https URL with a host.
@@ -26,9 +29,10 @@ struct Request {
   Url url;
   Header header;  // Host and Content-Length are added
   std::string body;
+  // Opens the connection that this request needs, if it needs one, in place of the client's dial: a client
+  // that keeps its connections serves callers whose connections are made in their own context.
+  DialFunction dial = {};
 };
-
-using DialFunction = std::function<Task<Result<net::ConnectionPtr>>(net::Destination)>;
 
 struct ClientOptions {
   // Opens the TCP connections; without one, the system does.
@@ -37,6 +41,9 @@ struct ClientOptions {
   bool follow_redirects = true;
   // Keeps the connection of a response that was read to its end, for the next request to that origin.
   bool keep_alive = false;
+  // A kept connection that has been idle for longer is closed rather than used: a server or a middlebox may
+  // have dropped it silently.
+  Duration idle_limit = Duration::max();
 };
 
 struct ClientConnection;
@@ -82,7 +89,7 @@ class Client {
  private:
   Task<Result<Response>> RoundTrip(const Request& request);
   Task<Result<Response>> Exchange(std::unique_ptr<ClientConnection> connection, const Request& request);
-  Task<Result<std::unique_ptr<ClientConnection>>> Open(const Url& url);
+  Task<Result<std::unique_ptr<ClientConnection>>> Open(const Request& request);
 
   ClientOptions options_;
   std::shared_ptr<Response::IdleSlot> idle_;  // none without keep_alive

@@ -2,6 +2,7 @@
 
 #include "duvu/common/async/off_loop.h"
 #include "duvu/common/platform/process/process.h"
+#include "duvu/common/text/strings.h"
 
 namespace ostrel {
 
@@ -9,8 +10,10 @@ Task<Result<std::string>> ExecCommand(Command command) {
   return OffLoop([command = std::move(command)]() -> Result<std::string> {
     const platform::ProcessOutcome outcome =
         TRY(platform::RunProcess(SystemToolPath(command.front()), {command.begin() + 1, command.end()}));
-    if (outcome.exit_code != 0) return Fail("exit status ", outcome.exit_code);
-    return outcome.output + outcome.errors;
+    std::string said = outcome.output + outcome.errors;
+    // What the tool said is the only clue to why it failed.
+    if (outcome.exit_code != 0) return Fail("exit status ", outcome.exit_code, ": ", TrimSpace(said));
+    return said;
   });
 }
 

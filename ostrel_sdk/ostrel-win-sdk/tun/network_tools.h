@@ -15,7 +15,7 @@ namespace ostrel {
 using Command = std::vector<std::string>;
 using CommandRunner = std::function<Task<Result<std::string>>(Command)>;
 
-// All that the tool wrote. An exit status other than 0 is a failure.
+// All that the tool wrote. An exit status other than 0 is a failure, whose text ends with what it wrote.
 Task<Result<std::string>> ExecCommand(Command command);
 
 // IPv6 goes into the adapter too, where the forwarder refuses it at once. The adapter has a unique local

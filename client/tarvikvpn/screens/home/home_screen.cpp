@@ -62,7 +62,7 @@ void HomeScreen::placeNativeAd(QQuickItem* box) {
 bool HomeScreen::loadingAdCover() const { return cubit_ && cubit_->state().loadingAdCover; }
 
 ConnectionView HomeScreen::connection() const {
-  const auto selected = blocs().locations.selectedLocation();
+  const auto selected = selectedLocation();
   auto view =
       ConnectionView::of(blocs().vpn.state(), selected ? selected->group.name : "", usesSplitRouting());
   // A tunnel can always be switched off, even when its location is no longer offered.
@@ -72,8 +72,11 @@ ConnectionView HomeScreen::connection() const {
 }
 
 QVariantMap HomeScreen::location() const {
-  const LocationCubit& locations = blocs().locations;
-  return locationRow(locations.state(), locations.selectedLocation().value_or(ServerAreaGroup{}));
+  return locationRow(blocs().locations.state(), selectedLocation().value_or(ServerAreaGroup{}));
+}
+
+std::optional<ServerAreaGroup> HomeScreen::selectedLocation() const {
+  return blocs().locations.selectedLocation(blocs().user.state().userConfig.memberLevel.value_or(0));
 }
 
 bool HomeScreen::showsInvite() const {
@@ -90,7 +93,7 @@ void HomeScreen::toggle(bool on) {
 }
 
 void HomeScreen::connectSelected() {
-  if (const auto selected = blocs().locations.selectedLocation()) connectTo(selected->group);
+  if (const auto selected = selectedLocation()) connectTo(selected->group);
 }
 
 void HomeScreen::chooseLocation() {
@@ -99,7 +102,8 @@ void HomeScreen::chooseLocation() {
     if (!result.isValid()) return;
     const auto group = result.value<api::Group>();
     // After a failed connect the same location may be chosen again.
-    const bool inUse = group.id == blocs().locations.state().selectedID && blocs().vpn.state().switchOpen();
+    const bool inUse =
+        sameGroupId(group.id, blocs().locations.state().selectedID) && blocs().vpn.state().switchOpen();
     if (!inUse) connectTo(group);
   });
 }
@@ -124,7 +128,7 @@ void HomeScreen::connectTo(const api::Group& group) {
 }
 
 void HomeScreen::toggleFavorite() {
-  if (const auto selected = blocs().locations.selectedLocation()) blocs().locations.updateUserData(*selected);
+  if (const auto selected = selectedLocation()) blocs().locations.updateUserData(*selected);
 }
 
 Task<> HomeScreen::greet() {

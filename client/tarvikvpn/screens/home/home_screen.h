@@ -4,6 +4,7 @@
 
 #include <QQuickItem>
 
+#include "client/tarvikvpn/models/locations.h"
 #include "client/tarvikvpn/routes/screen.h"
 #include "client/tarvikvpn/screens/home/connection_view.h"
 
@@ -76,6 +77,7 @@ class HomeScreen : public Screen {
   void setRefreshPhase(const QString& phase);
   void checkSplit();
   bool usesSplitRouting() const;
+  std::optional<ServerAreaGroup> selectedLocation() const;
   void connectTo(const api::Group& group);
   void handleVpnState(const VpnState& before, const VpnState& now);
   void handleServerError(const Failure& failure);

@@ -13,6 +13,14 @@ using namespace std::chrono_literals;
 
 constexpr qint64 kTesterLevel = 9999;
 
+// The pause runs in the app's scope, not the screen's: the login is gone already, and the sign-out must
+// follow even when the menu is closed meanwhile.
+Task<> signOutAfterPause(TaskScope& tasks, LoadingOverlay& overlay, AuthCubit& auth) {
+  const auto uncover = qScopeGuard([&overlay] { overlay.dismiss(); });
+  co_await tasks.sleep(2s);
+  auth.logout();
+}
+
 }  // namespace
 
 MenuScreen::MenuScreen(const ScreenContext& context) : Screen(context, "screens/menu/MenuScreen.qml") {
@@ -78,13 +86,11 @@ void MenuScreen::deleteAccount() {
 }
 
 // The account API cannot delete an account, and the question says so: this removes it from the device.
-Task<> MenuScreen::forgetAccount() {
+void MenuScreen::forgetAccount() {
   overlay().show();
-  const auto uncover = qScopeGuard([this] { overlay().dismiss(); });
   preferences().updateUserKey({.email = "", .password = ""});
   blocs().setting.setKeepLogin(false);
-  co_await tasks().sleep(2s);
-  blocs().auth.logout();
+  signOutAfterPause(root().tasks, overlay(), blocs().auth);
 }
 
 void MenuScreen::logout() {

@@ -39,7 +39,7 @@ class MenuScreen : public Screen {
 
  private:
   void startPasswordReset();
-  Task<> forgetAccount();
+  void forgetAccount();
 };
 
 }  // namespace tarvikvpn

@@ -36,6 +36,7 @@ class StepScreen : public Screen {
   CodeForm& form_;
 };
 
+// RegisterEmailScreen and ResetEmailScreen in one.
 class EmailStepScreen : public StepScreen {
   Q_OBJECT
   Q_PROPERTY(QString initialEmail READ initialEmail CONSTANT)
@@ -72,6 +73,7 @@ class EmailStepScreen : public StepScreen {
   bool sending_ = false;  // Further presses are ignored meanwhile.
 };
 
+// RegisterCodeScreen and ResetCodeScreen in one.
 class CodeStepScreen : public StepScreen {
   Q_OBJECT
   Q_PROPERTY(QString email READ email NOTIFY changed)
@@ -117,6 +119,7 @@ class CodeStepScreen : public StepScreen {
   Task<> checkCode();
 };
 
+// RegisterPasswordScreen and ResetPasswordScreen in one.
 class PasswordStepScreen : public StepScreen {
   Q_OBJECT
   Q_PROPERTY(bool passwordMasked READ passwordMasked NOTIFY changed)

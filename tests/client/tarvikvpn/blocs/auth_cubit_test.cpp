@@ -192,6 +192,7 @@ TEST_F(AuthTest, EveryAttemptIsLoggedByWhatTheUserWasDoing) {
   finish(account.sendVerifyCode({}, "a@b.cd", kVerifyRegistration));
   finish(account.checkVerifyCode({}, "a@b.cd", "987654", kVerifyPasswordChange));
   finish(account.changePassword({}, "a@b.cd", kPassword, "987654"));
+  account.apiStatListener({.queryPath = "sendVerifyCode", .success = true});
 
   QStringList records;
   for (const Log& log : blocs().debug.state().appNewLogs) {
@@ -199,7 +200,7 @@ TEST_F(AuthTest, EveryAttemptIsLoggedByWhatTheUserWasDoing) {
     EXPECT_FALSE(log.toJson().contains("987654"));
   }
   EXPECT_EQ(records, (QStringList{"info: sign in success", "info: sign up success", "info: sync success",
-                                  "error: sync fail"}));
+                                  "error: sync fail", "info: "}));
 }
 
 TEST_F(AuthTest, FailuresAreRoutedByTheirCode) {

@@ -6,7 +6,10 @@ namespace {
 struct LocationTest : AppTest {
   LocationCubit& locations() { return blocs().locations; }
   void offer(qint64 memberLevel = 0) { locations().updateGroups(sampleReply().groups, memberLevel, "", 30); }
-  QString selected() { return locations().selectedLocation().value().group.id; }
+  QString selected(qint64 memberLevel = 0) {
+    const auto location = locations().selectedLocation(memberLevel);
+    return location ? location->group.id : "none";
+  }
 
   static QString ids(const QList<ServerAreaGroup>& list) {
     QStringList ids;
@@ -16,13 +19,26 @@ struct LocationTest : AppTest {
 };
 
 TEST_F(LocationTest, GroupsByCountryAndHidesTestGroups) {
-  EXPECT_FALSE(locations().selectedLocation());
+  EXPECT_FALSE(locations().selectedLocation(0));
   offer(10000);
   EXPECT_EQ(ids(locations().state().allLocations()), "a c b");
   EXPECT_EQ(locations().state().countryGroups[0].flag, "flag-a");
   EXPECT_EQ(selected(), "a");
   offer(9999);
   EXPECT_EQ(ids(locations().state().allLocations()), "a c b secret");
+}
+
+TEST_F(LocationTest, TheDefaultIsTheFirstLocationOfTheAccountsLevelAndTheSelectionIgnoresCase) {
+  const api::Groups groups{{.list = {{.id = "Members", .country = "X", .memberLevel = 5},
+                                     {.id = "free", .country = "Y", .memberLevel = 0}}}};
+  locations().updateGroups(groups, 0, "", 30);
+  EXPECT_EQ(selected(0), "free");
+  EXPECT_EQ(selected(5), "Members");
+  EXPECT_EQ(selected(-1), "none");
+  locations().updateSelectedLocation("MEMBERS");
+  EXPECT_EQ(selected(0), "Members");
+  locations().updateSelectedLocation("gone");
+  EXPECT_EQ(selected(0), "free");
 }
 
 TEST_F(LocationTest, FavouritesAndUseCountsSurviveARestart) {

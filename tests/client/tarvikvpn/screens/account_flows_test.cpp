@@ -70,13 +70,17 @@ TEST_F(AccountFlowTest, ARegistrationTakesThreeStepsAndSignsIn) {
   EXPECT_EQ(service.count(kCheckCode), 1);
   EXPECT_EQ(service.count(kSendCode), 1);
 
-  // A failed resend is told where the user is, and does not block the last step.
+  // A failed resend marks the address, not this screen's header, and does not block the last step.
   clock.advance(120s);
   EXPECT_EQ(ui->text("resend"), "Resend ");
   service.answers[kSendCode] = Answer::refusal("50001", "Too many codes today.");
+  ui->type("code", "");
   ui->click("resend");
-  ui->waitForText("codeHeaderErrorText", "Too many codes today.");
-  EXPECT_FALSE(blocs().registration.state().verifyEmailFailure.isNotEmpty());
+  eventually(
+      [&] { return blocs().registration.state().verifyEmailFailure.message == "Too many codes today."; });
+  ui->settle();
+  EXPECT_FALSE(ui->shows("codeHeaderErrorText"));
+  EXPECT_EQ(ui->text("sentToEmail"), "New@example.org");
 
   service.answers.remove(kCheckCode);
   ui->type("code", "654321");

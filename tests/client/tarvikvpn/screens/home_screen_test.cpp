@@ -120,6 +120,32 @@ TEST_F(HomeScreenTest, AFailedLocationCanBeChosenAgainAndATunnelWithoutOneSwitch
   waitForStatus(disconnected);
 }
 
+TEST_F(HomeScreenTest, AnAccountIsOfferedOnlyTheLocationsOfItsLevel) {
+  auto reply = sampleReply();
+  reply.userConfig.memberLevel = 0;
+  reply.groups.normal.list[0].memberLevel = 5;
+  serve(reply);
+  reachHome();
+  finishRefresh();
+  EXPECT_EQ(ui->text("locationCard/name"), "Group c");
+  ui->click("switch");
+  acceptConnect(1);
+  EXPECT_EQ(preferences().selectedLocationID(), "c");
+  ui->click("switch");
+  waitForStatus(disconnected);
+
+  blocs().setting.setSaveLocations(false);
+  for (api::Group& group : reply.groups.normal.list) group.memberLevel = 5;
+  serve(reply);
+  ASSERT_TRUE(finish(blocs().auth.onRefresh()));
+  ui->settle();
+  EXPECT_EQ(ui->text("locationCard/name"), "");
+  EXPECT_EQ(ui->property("switch", "usable"), false);
+  ui->click("switch");
+  clock.advance(1s);
+  EXPECT_EQ(engine.count(kConnectorStart), 1);
+}
+
 TEST_F(HomeScreenTest, ARouterRefusalBlocksThenRefreshes) {
   reachHome();
   finishRefresh();

@@ -54,6 +54,17 @@ TEST_F(MenuScreenTest, DeletingTheAccountSaysWhatItDoesAndForgetsTheLogin) {
   EXPECT_EQ(preferences().userKey(), UserKey{});
 }
 
+TEST_F(MenuScreenTest, TheSignOutAfterDeletingTheAccountDoesNotDependOnTheMenu) {
+  ui->click("deleteAccount");
+  ui->click("confirm");
+  app->navigator().top()->close();
+  ui->waitForRoutes({"/home"});
+  clock.advance(2s);
+  ui->waitForRoutes({"/login"});
+  EXPECT_FALSE(app->overlay().loading());
+  EXPECT_FALSE(preferences().alreadyLogin());
+}
+
 TEST_F(MenuScreenTest, AResetAsksForACodeUnlessThePasswordHasJustChanged) {
   preferences().setResetPasswordTime(clock.nowMs());
   for (const auto expected : {VerificationState::idle, VerificationState::loading}) {

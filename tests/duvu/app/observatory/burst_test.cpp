@@ -37,7 +37,7 @@ TEST(HealthPingSettings, TakeDefaultsAndALeastInterval) {
     EXPECT_EQ(settings.SamplingCount, sampling) << config;
     EXPECT_EQ(settings.Timeout, timeout) << config;
     EXPECT_EQ(settings.Period(), period) << config;
-    EXPECT_EQ(settings.Destination, "https://health.example.com/generate_204");
+    EXPECT_EQ(settings.Destination, "https://cp.cloudflare.com/generate_204");
   }
   HealthPingConfig spaced;
   spaced.set_destination(" http://a/ ");

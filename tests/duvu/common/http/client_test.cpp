@@ -66,6 +66,15 @@ CO_TEST_F(HttpClient, KeepsAConnectionPerOriginAndReplacesADeadOne) {
   EXPECT_EQ(co_await Post(client, "http://b/x"), "POST b/x body");
 }
 
+CO_TEST_F(HttpClient, ClosesAConnectionThatWasIdleTooLong) {
+  Client client({.dial = Dial(), .keep_alive = true, .idle_limit = 90s});
+  for (const auto pause : {0s, 89s, 91s}) {
+    co_await test::AdvanceClock(pause);
+    std::ignore = co_await Post(client, "http://a/x");
+  }
+  EXPECT_EQ(dials, 2);
+}
+
 CO_TEST_F(HttpClient, EndsAtATimeLimit) {
   Client client({.dial = Dial()});
   const auto reply = co_await WithTimeout(20ms, client.Fetch(Must(Request::Get("http://a/slow"))));

@@ -1,4 +1,5 @@
-// One server group in a list. Pressing it chooses the group.
+// One server group in a list. Pressing it chooses the group. It is both the CountryRow of a country and the
+// FavoriteRow of the favourites and recents.
 import QtQuick
 import "../../../widget"
 import "../../widget"
