@@ -54,10 +54,18 @@ Task<Result<>> IprouteTools::Configure(const Tun2SocksStartOptions& options) {
       {"ip", "-4", "rule", "add", "pref", kAdapterRule, "lookup", kTable},
   };
   for (const Command& command : commands) CO_TRY(co_await run_(command));
-  (void)co_await run_(
+  co_return {};
+}
+
+Task<Result<>> IprouteTools::RouteIPv6(const Tun2SocksStartOptions& options) {
+  const std::string& name = options.tunName;
+  Result<std::string> outcome = co_await run_(
       {"ip", "-6", "address", "add", Concat(kAdapterIPv6, kAdapterIPv6Prefix), "dev", name, "nodad"});
-  for (const std::string_view half : kIPv6Halves)
-    (void)co_await run_({"ip", "-6", "route", "add", std::string(half), "dev", name});
+  for (const std::string_view half : kIPv6Halves) {
+    Result<std::string> added = co_await run_({"ip", "-6", "route", "add", std::string(half), "dev", name});
+    if (outcome) outcome = std::move(added);
+  }
+  if (!outcome) co_return std::unexpected(outcome.error());
   co_return {};
 }
 

@@ -21,6 +21,7 @@ class IprouteTools final : public NetworkTools {
   Task<Result<DefaultRoute>> FindDefaultRoute() override;
   Task<Result<bool>> HasAdapter(const Tun2SocksStartOptions& options) override;
   Task<Result<>> Configure(const Tun2SocksStartOptions& options) override;
+  Task<Result<>> RouteIPv6(const Tun2SocksStartOptions& options) override;
   Task<Result<bool>> IsConfigured(const Tun2SocksStartOptions& options) override;
   Task<> RemoveRoutes(const Tun2SocksStartOptions& options) override;
 

@@ -39,12 +39,20 @@ Task<Result<>> NetshTools::Configure(const Tun2SocksStartOptions& options) {
   // The stack takes packets this large; a system that refuses them only costs speed, so it fails nothing.
   (void)co_await run_({"netsh", "interface", "ipv4", "set", "subinterface", options.tunName,
                        Concat("mtu=", TunDevice::kMtu), "store=active"});
-  // Only for as long as the adapter lives.
-  (void)co_await run_({"netsh", "interface", "ipv6", "add", "address", options.tunName,
-                       Concat(kAdapterIPv6, kAdapterIPv6Prefix), "store=active"});
-  for (const std::string_view half : kIPv6Halves)
-    (void)co_await run_(
+  co_return {};
+}
+
+// Only for as long as the adapter lives.
+Task<Result<>> NetshTools::RouteIPv6(const Tun2SocksStartOptions& options) {
+  Result<std::string> outcome =
+      co_await run_({"netsh", "interface", "ipv6", "add", "address", options.tunName,
+                     Concat(kAdapterIPv6, kAdapterIPv6Prefix), "store=active"});
+  for (const std::string_view half : kIPv6Halves) {
+    Result<std::string> added = co_await run_(
         {"netsh", "interface", "ipv6", "add", "route", std::string(half), options.tunName, "store=active"});
+    if (outcome) outcome = std::move(added);
+  }
+  if (!outcome) co_return std::unexpected(outcome.error());
   co_return {};
 }
 

@@ -35,6 +35,9 @@ class NetworkTools {
   virtual Task<Result<bool>> HasAdapter(const Tun2SocksStartOptions& options) = 0;
   // Gives the adapter its address, and sends the machine's traffic into it.
   virtual Task<Result<>> Configure(const Tun2SocksStartOptions& options) = 0;
+  // Sends IPv6 into the adapter as well. Every setting is tried; the first failure is given, and leaves IPv6
+  // on its ordinary way out.
+  virtual Task<Result<>> RouteIPv6(const Tun2SocksStartOptions& options) = 0;
   virtual Task<Result<bool>> IsConfigured(const Tun2SocksStartOptions& options) = 0;
   // Undoes what does not vanish with the adapter. It may well be gone already, so nothing can fail.
   virtual Task<> RemoveRoutes(const Tun2SocksStartOptions& options) = 0;

@@ -53,6 +53,10 @@ Task<Result<>> Tun2Socks::BringUp() {
 
   step = {};
   CO_TRY(co_await tools_.Configure(options_));
+  // A system with IPv6 turned off refuses these settings and has no IPv6 to lose, so the connect goes on;
+  // on any other the log says that IPv6 goes its ordinary way.
+  if (const Result<> routed = co_await tools_.RouteIPv6(options_); !routed)
+    log_("Start() ipv6 not routed into the tun device, error:\"{}\"", routed.error());
   if (!CO_TRY(co_await Poll(&NetworkTools::IsConfigured, kSettingsLimit)))
     co_return Fail("tun device config failed");
   log_("Start() tun device configed, timeout:{}ms", step.Milliseconds());

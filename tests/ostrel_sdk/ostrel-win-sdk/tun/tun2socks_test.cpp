@@ -141,11 +141,19 @@ CO_TEST_F(TunService, AFailedStartDeletesItsRouteAndCanBeRepeated) {
 }
 
 // Only the DNS server's outcome counts, and only the verification tells whether the address took. A system
-// without IPv6 refuses its settings.
+// without IPv6 refuses its settings, which the log tells, as IPv6 then goes its ordinary way.
 CO_TEST_F(TunService, EverySettingIsTriedAndTheVerificationDecides) {
-  for (const std::string& failing : {kSetAddress, kSetMtu, kAddAddress6, kAddLowHalf}) {
+  const struct {
+    const std::string& command;
+    bool logged;
+  } cases[] = {{kSetAddress, false}, {kSetMtu, false}, {kAddAddress6, true}, {kAddLowHalf, true}};
+  for (const auto& [failing, logged] : cases) {
     answers[failing] = std::unexpected(Error("exit status 1"));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(co_await Start(options), "ok") << failing;
+    const bool told = testing::internal::GetCapturedStderr().contains(
+        "Tun2Socks.Start() ipv6 not routed into the tun device, error:\"exit status 1\"");
+    EXPECT_EQ(told, logged) << failing;
     EXPECT_EQ(commands, kBringUp);
     co_await service.Stop();
     answers.erase(failing);
