@@ -11,7 +11,6 @@ import os
 import shutil
 import signal
 import subprocess
-import time
 import zipfile
 from pathlib import Path
 
@@ -142,7 +141,8 @@ def test_the_packaged_app_starts_its_engine_and_shows_the_sign_in(installed, scr
     process = subprocess.Popen([*RUNNER, "cmd", "/c", "set QT_QUICK_BACKEND=software&& tarvikvpn.exe"], cwd=folder)
     try:
         eventually(lambda: running(folder))
-        time.sleep(5)
+        # Its sign-in screen, with pictures and gradients: a window that Qt Quick cannot draw stays white.
+        eventually(lambda: screen.colours() > 200)
         screen.shoot("app-sign-in")
         assert process.poll() is None
     finally:

@@ -37,6 +37,11 @@ class Screen:
         self._server.wait(PATIENCE)
         self._folder.cleanup()
 
+    def colours(self):
+        """How many colours the screen shows now: a window that draws nothing shows one or two."""
+        _, _, rows = _xwd_rows((Path(self._folder.name) / "Xvfb_screen0").read_bytes())
+        return len({row[x:x + 3] for row in rows[::4] for x in range(0, len(row), 12)})
+
     def save(self, path):
         """Writes what the screen shows to `path` as a PNG picture, once it has stood still for a moment (or a few
         seconds have passed), as a program under Wine draws some time after its state has changed."""
