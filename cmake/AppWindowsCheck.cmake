@@ -1,14 +1,14 @@
-# The app is not built for Windows here, as Qt Quick cannot be cross-built (docs/windows.md). Its sources with code
-# for Windows only (named *_windows.cpp) are compiled for Windows all the same, against the host's Qt and QCoro
-# headers, which checks their syntax and types: nothing is linked, and those headers are configured for Linux
-# unless the base of Qt for Windows is at hand (below).
+# The engine's Windows build leaves the app out (the windows-app preset builds it, docs/windows.md). Its sources
+# with code for Windows only (named *_windows.cpp) are compiled for Windows all the same, against the host's Qt and
+# QCoro headers, which checks their syntax and types: nothing is linked, and those headers are configured for Linux
+# unless the Qt for Windows is at hand (below).
 
 set(TARVIK_HOST_QT_HEADERS "/usr/include/x86_64-linux-gnu/qt6" CACHE PATH "The host's Qt 6 headers")
 set(TARVIK_HOST_QCORO_HEADERS "/usr/include/qcoro6" CACHE PATH "The host's QCoro headers for Qt 6")
 
 set(includes -I${CMAKE_SOURCE_DIR} -isystem ${TARVIK_WINDOWS_PREFIX}/include)
-# Where scripts/setup windows-app has built the base of Qt for Windows, its headers, configured for Windows, come
-# first for the modules that it has. CI does not build it: on a new machine that would take twelve minutes.
+# Where scripts/setup windows-app has built Qt for Windows, its headers, configured for Windows, come first for the
+# base modules.
 set(windows_qt "${TARVIK_WINDOWS_PREFIX}/qt/include")
 if(EXISTS "${windows_qt}/QtCore/qconfig.h")
   list(APPEND includes -isystem ${windows_qt})

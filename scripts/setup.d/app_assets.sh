@@ -3,15 +3,18 @@
 fetch_app_assets() {
   local packages=(vazirmatn@33.0.3 lucide-static@1.94.0 flag-icons@7.6.0)
   local assets=$CACHE/assets work package weight flag
-  [[ $(cat "$assets/versions" 2>/dev/null) == "${packages[*]}" ]] && return 0
+  [[ $(cat "$assets/versions" 2>/dev/null) == "${packages[*]}" && -d $assets/licences ]] && return 0
   say "fetching the app's fonts, icons and flags"
   command -v npm >/dev/null || install_packages <(echo npm)
   mkdir -p "$CACHE"
   work=$(mktemp -d "$CACHE/.assets.XXXXXX")
-  mkdir -p "$work"/assets/{fonts,flags}
+  mkdir -p "$work"/assets/{fonts,flags,licences}
   for package in "${packages[@]}"; do
     mkdir "$work/${package%@*}"
     (cd "$work" && tar -xzf "$(npm pack --silent "$package")" -C "${package%@*}" --strip-components=1)
+    # The licence goes out with whatever the app is packaged in.
+    cat "$work/${package%@*}"/{LICENSE,LICENCE,OFL}* >"$work/assets/licences/${package%@*}.txt" 2>/dev/null ||
+      [[ -s $work/assets/licences/${package%@*}.txt ]] || die "${package%@*} has no licence file"
   done
 
   for weight in Regular Medium SemiBold Bold; do

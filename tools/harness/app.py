@@ -48,8 +48,8 @@ class Window(AppProcess):
     tests/client/tarvikvpn/ui/driver.h says.
     """
 
-    def __init__(self, folder, *api_urls):
-        super().__init__("driven_app", folder, api_urls)
+    def __init__(self, folder, *api_urls, env=None):
+        super().__init__("driven_app", folder, api_urls, env)
 
     def __getattr__(self, operation):
         return lambda *arguments: self._ask([operation, *arguments])

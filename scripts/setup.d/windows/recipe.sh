@@ -3,14 +3,25 @@
 WINDOWS=$CACHE/windows
 TRIPLE=x86_64-w64-mingw32
 
-# Runs the function recipe_NAME in an empty directory, with $source at the unpacked Debian source package and $prefix
-# as the caller set it. A stamp holds a digest of the recipe, so a changed recipe builds anew.
+# Runs the function recipe_NAME in an empty directory, with $source at the unpacked source and $prefix as the caller
+# set it. The source is a Debian source package, or a tarball (NAME-VERSION.tar.xz) from the folder $TARVIK_SOURCES.
+# A stamp holds a digest of the recipe, of its patches (scripts/setup.d/windows/NAME-*.patch), of the tarball and of
+# the stamps of the builds named in $built_on, so that a change to any of them builds this anew.
 cross_build() {
   local name=$1 source=$CACHE/src/${2:-} work=$WINDOWS/building/$1 stamp=$WINDOWS/stamps/$1 log=$WINDOWS/logs/$1.log
-  local wanted started=$SECONDS
-  wanted=$(declare -f "recipe_$name" | sha256sum)
+  local wanted started=$SECONDS patches=("$ROOT/scripts/setup.d/windows/$1"-*.patch) base
+  [[ -e ${patches[0]} ]] || patches=()
+  [[ ${2:-} != *.tar.* ]] || source=$CACHE/src/${2%.tar.*}
+  wanted=$({
+    declare -f "recipe_$name"
+    cat "${patches[@]}" /dev/null
+    [[ ${2:-} != *.tar.* ]] || sum_of_tarball "$2"
+    for base in ${built_on:-}; do cat "$WINDOWS/stamps/$base"; done
+  } | sha256sum) || exit 1
   [[ -f $stamp && $(<"$stamp") == "$wanted" ]] && return 0
-  if [[ -n ${2:-} ]]; then
+  if [[ ${2:-} == *.tar.* ]]; then
+    { flock 7 && unpack_tarball "$2"; } 7>"$CACHE/fetch.lock"
+  elif [[ -n ${2:-} ]]; then
     { flock 7 && fetch_source "$2"; } 7>"$CACHE/fetch.lock"
   fi
   rm -rf "$work" "$stamp"
@@ -22,6 +33,46 @@ cross_build() {
   echo "$wanted" >"$stamp"
   rm -rf "$work"
   say "built $name in $((SECONDS - started)) s"
+}
+
+# The line of $TARVIK_SOURCES/SHA256SUMS that pins a tarball.
+sum_of_tarball() {
+  [[ -n ${TARVIK_SOURCES:-} ]] || die "TARVIK_SOURCES is not set: it names the folder that holds $1 and SHA256SUMS"
+  [[ -f $TARVIK_SOURCES/SHA256SUMS ]] || die "$TARVIK_SOURCES/SHA256SUMS is missing"
+  local line
+  line=$(awk -v file="$1" '$2 == file || $2 == "*" file' "$TARVIK_SOURCES/SHA256SUMS")
+  [[ -n $line ]] || die "$TARVIK_SOURCES/SHA256SUMS does not name $1"
+  echo "$line"
+}
+
+# Unpacks a tarball of $TARVIK_SOURCES into $CACHE/src, once it matches its sum; a copy that is there already is kept
+# only if it was unpacked from a tarball with the same sum.
+unpack_tarball() {
+  local file=$TARVIK_SOURCES/$1 into=$CACHE/src/${1%.tar.*} sum work
+  sum=$(sum_of_tarball "$1") || exit 1
+  [[ -f $into/.sha256 && $(<"$into/.sha256") == "$sum" ]] && return 0
+  [[ -f $file ]] || die "$file is missing"
+  (cd "$TARVIK_SOURCES" && sha256sum --check --quiet --strict <<<"$sum" >/dev/null 2>&1) ||
+    die "$file does not match its sum in $TARVIK_SOURCES/SHA256SUMS"
+  say "unpacking $1"
+  mkdir -p "$CACHE/src"
+  work=$(mktemp -d "$CACHE/src/.unpack.XXXXXX")
+  tar -xf "$file" -C "$work" || die "$file does not unpack"
+  rm -rf "$into"
+  mv "$work"/*/ "$into"
+  rm -rf "$work"
+  echo "$sum" >"$into/.sha256"
+}
+
+# Applies the patches of the build at hand to its source, which is copied first so that the unpacked one stays as it
+# came.
+apply_patches() {
+  local patch
+  cp -a "$source" source
+  source=$PWD/source
+  for patch in "$ROOT/scripts/setup.d/windows/$name"-*.patch; do
+    patch -d "$source" -p1 --quiet --forward <"$patch" || die "$patch does not apply"
+  done
 }
 
 with_ccache() { CCACHE_DIR=$CACHE/ccache CCACHE_MAXSIZE=20G "$@"; }

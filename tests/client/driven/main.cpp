@@ -2,12 +2,13 @@
 // a Driver's operation and its arguments, and is answered with one line: {"value": ...} or {"error": "..."}.
 // The end of the input ends the app, with a code other than 0 if Qt or QML has warned.
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSocketNotifier>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "client/tarvikvpn/host/system_host.h"
 #include "tests/client/support/fake_hosts.h"
@@ -56,15 +57,25 @@ void run() {
   Driver ui(app);
   app.start();
 
-  // GoogleTest reports warnings on standard output, so the answers carry a mark.
-  QSocketNotifier input(0, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+  // Lines are read on a thread of their own, as Windows cannot watch standard input from the event loop, and
+  // each is obeyed on the app's thread. GoogleTest reports warnings on standard output, so the answers carry
+  // a mark.
+  std::thread input([&] {
     std::string line;
-    if (!std::getline(std::cin, line)) return QCoreApplication::exit();
-    const QByteArray reply = answer(ui, line);
-    std::cout << "=> " << reply.toStdString() << std::endl;
+    while (std::getline(std::cin, line)) {
+      QMetaObject::invokeMethod(
+          qApp,
+          [&ui, line] {
+            const QByteArray reply = answer(ui, line);
+            std::cout << "=> " << reply.toStdString() << std::endl;
+          },
+          Qt::BlockingQueuedConnection);
+    }
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(); }, Qt::QueuedConnection);
   });
   QCoreApplication::exec();
+  // Blocked in a read, unless the input has ended; the end of the program ends it.
+  input.detach();
 }
 
 }  // namespace

@@ -43,8 +43,12 @@ void waitUntil(const std::function<bool()>& condition, const std::function<QStri
 
 void failOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtDebugMsg || type == QtInfoMsg) return;
-  // These are about the machine: no login session, and window functions that the offscreen platform lacks.
-  if (message.startsWith("QStandardPaths:") || message.startsWith("This plugin does not support")) return;
+  // These are about the machine: no login session, window functions that the offscreen platform lacks, and
+  // calls of Windows that Wine has not implemented.
+  if (message.startsWith("QStandardPaths:") || message.startsWith("This plugin does not support") ||
+      message.endsWith("(Call not implemented.)")) {
+    return;
+  }
   ADD_FAILURE() << "Qt warns: " << message.toStdString();
 }
 
@@ -52,7 +56,10 @@ void failOnWarning(QtMsgType type, const QMessageLogContext&, const QString& mes
 
 Gui::Gui() {
   if (QCoreApplication::instance()) return;
+#ifndef Q_OS_WIN
+  // On Windows the driven app runs under Wine, on a screen that the tests photograph.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
   if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
   qputenv("QML_DISABLE_DISK_CACHE", "1");
   static int argc = 1;
