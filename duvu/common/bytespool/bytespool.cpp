@@ -1,6 +1,5 @@
 #include "duvu/common/bytespool/bytespool.h"
 
-#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -11,19 +10,6 @@ namespace {
 
 // Of each class, so that a burst does not pin its memory for good.
 constexpr size_t kMostKeptBytes = 4 << 20;
-
-// Nearly every block is taken and freed on the loop's thread, so the lock is hardly ever contended.
-class SpinLock {
- public:
-  void lock() {
-    while (held_.test_and_set(std::memory_order_acquire)) {
-    }
-  }
-  void unlock() { held_.clear(std::memory_order_release); }
-
- private:
-  std::atomic_flag held_;
-};
 
 // A stack of free blocks, linked through their first bytes.
 class SizeClass {
@@ -55,7 +41,9 @@ class SizeClass {
   const size_t size_;
   size_t kept_ = 0;
   Link* top_ = nullptr;
-  SpinLock lock_;
+  // Nearly every block is taken and freed on the loop's thread, so the lock is hardly ever contended; one
+  // that is sleeps rather than spins.
+  std::mutex lock_;
 };
 
 constinit SizeClass classes[] = {SizeClass(2 << 10), SizeClass(8 << 10), SizeClass(32 << 10),
