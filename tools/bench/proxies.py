@@ -68,27 +68,29 @@ def idle_kib(programs, carried):
     port = free_port()
     core = programs.corehost(configs.core(configs.socks_inbound(port)))
     with contextlib.closing(Holder()) as holder, contextlib.ExitStack() as streams:
-        def open_idle(index):
-            """The client's end of the holder's connection `index`."""
-            stream = socks.connect(port, holder.port)
+        def open_idle(count):
+            """The client's ends of `count` more connections to the holder, which carry a byte each way if they
+            are to: all at about the same time, as a page's requests would."""
+            before = len(holder.held)
+            clients = [streams.enter_context(socks.connect(port, holder.port)) for _ in range(count)]
+            eventually(lambda: len(holder.held) == before + count)
             if carried:
-                stream.sendall(b"?")
-                held = eventually(lambda: len(holder.held) > index and holder.held[index])
-                held.settimeout(PATIENCE)
-                read_exactly(held, 1)
-                held.sendall(b"!")
-                read_exactly(stream, 1)
-            return stream
+                for client in clients:
+                    client.sendall(b"?")
+                for held in holder.held[before:]:
+                    held.settimeout(PATIENCE)
+                    read_exactly(held, 1)
+                    held.sendall(b"!")
+                for client in clients:
+                    read_exactly(client, 1)
+            return clients
 
         # A first round lets pools and tables grow to their working size, as they would in use.
-        for index in range(100):
-            open_idle(index).close()
-        eventually(lambda: len(holder.held) == 100)
+        for client in open_idle(100):
+            client.close()
         time.sleep(0.5)
         before = resident_kib(core.pid)
-        for index in range(100, 100 + IDLE_CONNECTIONS):
-            streams.enter_context(open_idle(index))
-        eventually(lambda: len(holder.held) == 100 + IDLE_CONNECTIONS)
+        open_idle(IDLE_CONNECTIONS)
         time.sleep(0.5)
         return (resident_kib(core.pid) - before) / IDLE_CONNECTIONS
 
