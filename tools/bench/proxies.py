@@ -13,6 +13,9 @@ from .downloads import Road, Site, best_of_turns, download
 from .table import Row, at_least, at_most, bits
 
 IDLE_CONNECTIONS = 2000
+# How long connections wait before the core's memory is read: what a burst of data leaves the core is given
+# back within two seconds of its end.
+IDLE_SECONDS = 3
 SHADOWSOCKS_PASSWORD = "bench-password"
 
 
@@ -88,10 +91,10 @@ def idle_kib(programs, carried):
         # A first round lets pools and tables grow to their working size, as they would in use.
         for client in open_idle(100):
             client.close()
-        time.sleep(0.5)
+        time.sleep(IDLE_SECONDS)
         before = resident_kib(core.pid)
         open_idle(IDLE_CONNECTIONS)
-        time.sleep(0.5)
+        time.sleep(IDLE_SECONDS)
         return (resident_kib(core.pid) - before) / IDLE_CONNECTIONS
 
 
