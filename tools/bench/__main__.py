@@ -1,4 +1,5 @@
-"""Runs the measurements that the command line names, or all of them, and prints one table.
+"""Runs the measurements that the command line names, or all of them, and prints one table. With the word `busy`
+among them, they run while a load of our own keeps every processor busy.
 
 Each measurement starts its programs afresh in a network namespace of its own and stops them before the next.
 """
@@ -17,9 +18,11 @@ from harness.namespaces import Namespace
 from harness.programs import Programs
 
 from . import engine, matcher, proxies, tunnels
+from .processor import busy_load
 from .table import Row, show
 
 FOLDER = Path("build/bench")
+BUSY = "busy"
 MEASUREMENTS = {
     "socks": proxies.socks_download,
     "idle": proxies.idle_connections,
@@ -56,20 +59,31 @@ def measure(name):
         return [Row(name, f"error: see above and the logs in {FOLDER / name}", result="FAIL")]
 
 
-def main(names):
+def load():
+    return "a load of {:.1f}, {:.1f} and {:.1f} over 1, 5 and 15 minutes".format(*os.getloadavg())
+
+
+def main(words):
+    busy = BUSY in words
+    names = [word for word in words if word != BUSY]
     unknown = set(names) - MEASUREMENTS.keys()
     if unknown:
-        sys.exit(f"no measurement is called {', '.join(sorted(unknown))}; there are {', '.join(MEASUREMENTS)}")
+        sys.exit(f"no measurement is called {', '.join(sorted(unknown))}; there are {', '.join(MEASUREMENTS)}, "
+                 f"and {BUSY} to run them beside a load")
     # Thousands of connections, each with a socket at both ends.
     _, most = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (most, most))
-    print(f"On {machine()}.")
+    print(f"On {machine()}, with {load()}.")
     rows = []
-    for name in names or MEASUREMENTS:
-        print(f"==> {name}", flush=True)
-        rows += measure(name)
+    with busy_load() if busy else contextlib.nullcontext() as loops:
+        if busy:
+            print(f"Beside {loops} processes that keep the processors busy.")
+        for name in names or MEASUREMENTS:
+            print(f"==> {name}", flush=True)
+            rows += measure(name)
     print()
     show(rows)
+    print(f"\nAt the end, {load()}.")
     return any(row.result == "FAIL" for row in rows)
 
 

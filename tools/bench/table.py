@@ -11,6 +11,13 @@ class Row:
     ratio: str = "-"
     target: str = "-"
     result: str = "-"
+    # Processor seconds per gigabyte carried, of the programs on each side, where both were measured.
+    ours_processor: str = "-"
+    peer_processor: str = "-"
+    processor_ratio: str = "-"
+
+
+HEADER = Row("what", "ours", "peer", "ratio", "target", "result", "ours s/GB", "peer s/GB", "ratio")
 
 
 def bits(per_second):
@@ -18,9 +25,19 @@ def bits(per_second):
 
 
 def at_least(what, ours, peer, target, unit=bits):
-    """A row for figures where more is better: ours against the peer's, with the ratio that ours must reach."""
-    ratio = ours / peer
-    return Row(what, unit(ours), unit(peer), f"{ratio:.2f}", f">= {target}", verdict(ratio >= target))
+    """A row for two Outcomes where more is better: ours against the peer's, with the ratio that ours must reach,
+    and the processor time of both sides beside them."""
+    ratio = ours.rate / peer.rate
+    row = Row(what, unit(ours.rate), unit(peer.rate), f"{ratio:.2f}", f">= {target}", verdict(ratio >= target))
+    return with_processor(row, ours, peer)
+
+
+def with_processor(row, ours, peer):
+    if ours.processor_per_gb is not None and peer.processor_per_gb is not None:
+        row.ours_processor, row.peer_processor = f"{ours.processor_per_gb:.2f}", f"{peer.processor_per_gb:.2f}"
+        if peer.processor_per_gb > 0:
+            row.processor_ratio = f"{ours.processor_per_gb / peer.processor_per_gb:.2f}"
+    return row
 
 
 def at_most(what, ours, limit, unit):
@@ -33,8 +50,7 @@ def verdict(passed):
 
 
 def show(rows):
-    header = Row("what", "ours", "peer", "ratio", "target", "result")
-    lines = [[getattr(row, field) for field in Row.__dataclass_fields__] for row in [header, *rows]]
+    lines = [[getattr(row, field) for field in Row.__dataclass_fields__] for row in [HEADER, *rows]]
     widths = [max(map(len, column)) for column in zip(*lines)]
     for line in lines:
         print("  ".join(cell.ljust(width) for cell, width in zip(line, widths)).rstrip())

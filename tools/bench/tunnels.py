@@ -10,8 +10,8 @@ from harness.namespaces import World
 from harness.protocols import tls, vless
 from harness.wireguard import Keys, WireGuardGo
 
-from .downloads import SECONDS, Site, best_of_turns, download
-from .table import Row, at_least, bits
+from .downloads import SECONDS, Road, Site, Transfer, best_of_turns, download
+from .table import Row, at_least, bits, with_processor
 
 NODE_PORT = 443
 THEIR_SITE, OUR_ADDRESS, THEIR_ADDRESS = "10.9.0.1", "10.9.0.2", "10.9.0.3"
@@ -26,13 +26,15 @@ def iperf3_download(programs, namespace, host):
     def measure():
         done = subprocess.run(["iperf3", "--client", host, "--port", str(port), "--time", str(SECONDS), "--reverse",
                                "--json"], capture_output=True, text=True, check=True)
-        return json.loads(done.stdout)["end"]["sum_received"]["bits_per_second"]
+        received = json.loads(done.stdout)["end"]["sum_received"]
+        return Transfer(received["bytes"], received["seconds"])
 
     return measure
 
 
 def wireguard_go_pair(programs, world):
-    """wireguard-go at both ends of a world, the home end at THEIR_ADDRESS; gives the internet end and its keys."""
+    """wireguard-go at both ends of a world, the home end at THEIR_ADDRESS; gives both ends and the internet end's
+    keys."""
     server_keys, client_keys = Keys(), Keys()
     folders = [programs.folder / "wireguard-go" / end for end in ("server", "client")]
     for folder in folders:
@@ -41,18 +43,19 @@ def wireguard_go_pair(programs, world):
     client = programs.keep(WireGuardGo(world.home, folders[1], client_keys, [f"{THEIR_ADDRESS}/24"]))
     server.add_peer(client_keys, f"{THEIR_ADDRESS}/32")
     client.add_peer(server_keys, f"{THEIR_SITE}/32", "endpoint", f"{World.NODE}:{WireGuardGo.PORT}")
-    return server, server_keys
+    return server, client, server_keys
 
 
 def to_node(programs, world, port, stream=None, dialling=None):
-    """A VLESS node at `port` and a core on the user's machine that passes all to it; gives the core's SOCKS port."""
+    """A VLESS node at `port` and a core on the user's machine that passes all to it; gives the core's SOCKS port
+    and both cores."""
     with world.internet:
-        programs.corehost(configs.core(vless().inbound(port, stream) | {"listen": World.NODE}))
+        node = programs.corehost(configs.core(vless().inbound(port, stream) | {"listen": World.NODE}))
     entry = free_port()
     outbound = vless().outbound(port, dialling, host=World.NODE) | {"sendThrough": World.HOME}
     with world.home:
-        programs.corehost(configs.core(configs.socks_inbound(entry), outbound))
-    return entry
+        client = programs.corehost(configs.core(configs.socks_inbound(entry), outbound))
+    return entry, (client, node)
 
 
 def adapter(programs):
@@ -61,32 +64,34 @@ def adapter(programs):
     Then the same over TLS, for a figure."""
     with contextlib.closing(World()) as ours, contextlib.closing(World()) as theirs:
         certificate = certificates.issue(programs.folder, [World.NODE])
-        plain = to_node(programs, ours, NODE_PORT)
-        secure = to_node(programs, ours, NODE_PORT + 1, tls(certificate.server_settings()),
-                         tls(certificate.client_settings()))
+        plain, plain_cores = to_node(programs, ours, NODE_PORT)
+        secure, secure_cores = to_node(programs, ours, NODE_PORT + 1, tls(certificate.server_settings()),
+                                       tls(certificate.client_settings()))
         through_adapter = iperf3_download(programs, ours.internet, World.SITE)
         with ours.home:
             (programs.folder / "engine").mkdir()
             engine = programs.keep(Engine(programs.folder / "engine"))
             engine.call("tun2socks_start", ADAPTER | {"socksPort": plain})
 
-        wireguard_go_pair(programs, theirs)
+        *wireguard_go, _ = wireguard_go_pair(programs, theirs)
         through_wireguard_go = iperf3_download(programs, theirs.internet, THEIR_SITE)
 
         def in_namespace(namespace, measure):
             with namespace:
                 return measure()
 
-        rates = best_of_turns(lambda: in_namespace(ours.home, through_adapter),
-                              lambda: in_namespace(theirs.home, through_wireguard_go))
+        outcomes = best_of_turns(Road(lambda: in_namespace(ours.home, through_adapter), (engine, *plain_cores)),
+                                 Road(lambda: in_namespace(theirs.home, through_wireguard_go), tuple(wireguard_go)))
         with ours.home:
             engine.call("tun2socks_stop")
             engine.call("tun2socks_start", ADAPTER | {"socksPort": secure})
-            over_tls = best_of_turns(through_adapter)[0]
+            over_tls = best_of_turns(Road(through_adapter, (engine, *secure_cores)))[0]
             programs.close()
-    ratio = over_tls / rates[1]
-    return [at_least("iperf3 through adapter, core and VLESS node (peer: wireguard-go)", *rates, 2.0),
-            Row("the same with VLESS over TLS", bits(over_tls), bits(rates[1]), f"{ratio:.2f}")]
+    peer = outcomes[1]
+    same_over_tls = Row("the same with VLESS over TLS", bits(over_tls.rate), bits(peer.rate),
+                        f"{over_tls.rate / peer.rate:.2f}")
+    return [at_least("iperf3 through adapter, core and VLESS node (peer: wireguard-go)", *outcomes, 2.0),
+            with_processor(same_over_tls, over_tls, peer)]
 
 
 def wireguard_outbound(programs):
@@ -94,15 +99,17 @@ def wireguard_outbound(programs):
     with contextlib.closing(World()) as world:
         with world.internet:
             site = Site(programs)
-        server, server_keys = wireguard_go_pair(programs, world)
+        server, client, server_keys = wireguard_go_pair(programs, world)
         our_keys = Keys()
         server.add_peer(our_keys, f"{OUR_ADDRESS}/32")
         port = free_port()
         peer = {"publicKey": server_keys.public, "endpoint": f"{World.NODE}:{WireGuardGo.PORT}"}
         outbound = {"protocol": "wireguard",
                     "settings": {"secretKey": our_keys.secret, "address": [f"{OUR_ADDRESS}/32"], "peers": [peer]}}
+        # The server is the same for both roads, so only the clients are compared.
         with world.home:
-            programs.corehost(configs.core(configs.socks_inbound(port), outbound))
-            rates = best_of_turns(lambda: download(site.url(THEIR_SITE), port), lambda: download(site.url(THEIR_SITE)))
+            core = programs.corehost(configs.core(configs.socks_inbound(port), outbound))
+            outcomes = best_of_turns(Road(lambda: download(site.url(THEIR_SITE), port), (core,)),
+                                     Road(lambda: download(site.url(THEIR_SITE)), (client,)))
         programs.close()
-    return [at_least("download through the WireGuard outbound (peer: wireguard-go)", *rates, 1.0)]
+    return [at_least("download through the WireGuard outbound (peer: wireguard-go)", *outcomes, 1.0)]

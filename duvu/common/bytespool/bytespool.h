@@ -1,5 +1,6 @@
 // Recycled blocks of 2, 8, 32 and 128 KiB, so that moving data allocates nothing. Blocks are never cleared:
-// they hold what their last user left.
+// they hold what their last user left. What a burst leaves in the pool goes back once the burst is over, when
+// the loop calls ReleaseUnused now and then.
 #pragma once
 
 #include <cstddef>
@@ -31,5 +32,19 @@ class Block {
   static void Free(ByteSpan bytes);
   ByteSpan bytes_;
 };
+
+// Whether the pool keeps any free block.
+bool KeepsAny();
+
+struct Released {
+  bool some;
+  bool all;
+};
+// Frees the blocks that nobody took from the pool since the call before: the pool then keeps only what was
+// in use lately. Tells whether it freed some, and whether that was all it kept.
+Released ReleaseUnused();
+
+// Hands the heap's free memory back to the operating system, as after a burst.
+void ReleaseFreeHeap();
 
 }  // namespace duvu::bytespool

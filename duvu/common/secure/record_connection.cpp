@@ -38,8 +38,9 @@ bool Seal(SSL* ssl, const buf::MultiBuffer& data) {
 // them, as it does those of the plaintext: the thread only fills them, in order, and what would not fit goes
 // into bytes of its own. The job holds the SSL object by a reference of its own, which nobody else uses until
 // the job is over, and a connection closed meanwhile touches nothing of it. Its end comes by a post that
-// holds it, so that all of it is freed on the loop.
-struct RecordConnection::Sealing {
+// holds it, so that all of it is freed on the loop. The loop sleeps while it waits for records, and the
+// thread wakes it by a post once there are as many as it waits for.
+struct RecordConnection::Sealing : std::enable_shared_from_this<Sealing> {
   // The one that runs on this thread, for the BIO.
   static thread_local Sealing* running;
 
@@ -52,12 +53,15 @@ struct RecordConnection::Sealing {
   std::optional<Error> failure;
   // How many of the records' buffers are full, for the loop to take while the job runs.
   std::atomic<size_t> filled = 0;
+  // How many full buffers the loop sleeps until, or none while it does not sleep.
+  std::atomic<size_t> awaited = 0;
   // The loop's.
   size_t taken = 0;
   bool over = false;
+  WaitQueue changed;
 
   void Add(ByteView bytes) {
-    for (; !bytes.empty() && filling < records.size(); filled.store(++filling, std::memory_order_release)) {
+    for (; !bytes.empty() && filling < records.size(); Filled(++filling)) {
       buf::Buffer& buffer = records[filling];
       const size_t count = std::min(bytes.size(), buffer.Room().size());
       std::copy_n(bytes.data(), count, buffer.Extend(count).data());
@@ -65,6 +69,24 @@ struct RecordConnection::Sealing {
       if (!buffer.IsFull()) return;
     }
     spilled.insert(spilled.end(), bytes.begin(), bytes.end());
+  }
+
+  // On the thread. The loop sets what it waits for before it looks at `filled` a last time, and the thread
+  // sets `filled` before it looks at what the loop waits for, so one of them sees the other's.
+  void Filled(size_t count) {
+    filled.store(count, std::memory_order_seq_cst);
+    size_t wanted = awaited.load(std::memory_order_seq_cst);
+    if (wanted == 0 || count < wanted || !awaited.compare_exchange_strong(wanted, 0)) return;
+    Post([self = shared_from_this()] { self->changed.WakeAll(); });
+  }
+
+  // On the loop: whether it must sleep until `count` buffers are full, or the job is over. A wake-up that
+  // comes after the loop stopped waiting finds nobody, and does no harm.
+  bool Await(size_t count) {
+    awaited.store(count, std::memory_order_seq_cst);
+    if (filled.load(std::memory_order_seq_cst) < count) return true;
+    awaited.store(0, std::memory_order_relaxed);
+    return false;
   }
 
   // The full buffers not taken yet, and once the job is over all the rest.
@@ -318,7 +340,10 @@ Task<Result<>> RecordConnection::WriteSealedApart(buf::MultiBuffer data) {
     ERR_clear_error();
     if (!Seal(sealing->ssl.get(), sealing->plaintext)) sealing->failure = openssl::LastError();
     Sealing::running = nullptr;
-    Post([sealing = std::move(sealing)] { sealing->over = true; });
+    Post([sealing = std::move(sealing)] {
+      sealing->over = true;
+      sealing->changed.WakeAll();
+    });
   });
 
   for (;;) {
@@ -333,7 +358,7 @@ Task<Result<>> RecordConnection::WriteSealedApart(buf::MultiBuffer data) {
       if (over) break;
       continue;
     }
-    CO_TRY(co_await YieldTurn());
+    if (sealing->Await(sealing->taken + kBuffersPerStep)) CO_TRY(co_await sealing->changed.Wait());
   }
   sealing_ = nullptr;
   flushed_ = true;
@@ -342,7 +367,11 @@ Task<Result<>> RecordConnection::WriteSealedApart(buf::MultiBuffer data) {
 
 // Waits until no job holds the SSL object.
 Task<Result<>> RecordConnection::SealedApart() {
-  while (sealing_ && !sealing_->over) CO_TRY(co_await YieldTurn());
+  while (sealing_ && !sealing_->over) {
+    // Whoever else ends the write may let go of the job meanwhile.
+    const std::shared_ptr<Sealing> job = sealing_;
+    CO_TRY(co_await job->changed.Wait());
+  }
   sealing_ = nullptr;
   co_return {};
 }

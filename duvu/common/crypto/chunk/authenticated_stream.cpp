@@ -16,8 +16,6 @@ using ChunkHeader = AuthenticationReader::ChunkHeader;
 constexpr size_t kMaxChunksPerRead = 16;
 // Below this much a batch is sealed or opened on the loop: handing it over would cost more than it spares.
 constexpr size_t kBytesWorthHandingOver = 64 << 10;
-// The loop seals or opens this fraction of a batch itself: it also reads and writes the sockets.
-constexpr size_t kLoopShare = 4;
 // The most chunks of a batch that is opened, whose buffers are taken before it starts.
 constexpr size_t kMostChunksOpened = 32;
 // What the loop takes of a batch while it runs, so that it writes or hands out no smaller pieces.
@@ -126,10 +124,13 @@ buf::MultiBuffer SplitExactly(buf::MultiBuffer& data, size_t size) {
   return front;
 }
 
-// A batch whose chunks from `first` on are sealed or opened on the compute thread, in order, while the loop
-// does those before. The loop takes every buffer beforehand and frees them, as it does those of the input,
-// so the thread only writes bytes that it was handed, with a cipher that it alone uses while it runs. Its
-// end comes by a post that holds the batch, so that the batch is always freed on the loop.
+// A batch whose chunks are sealed or opened by the compute thread and by the loop together. Each takes the
+// next chunk that nobody has taken through one atomic index, so neither idles while work is left: the thread
+// from the start, the loop whenever too few chunks are done for it to write or hand out. The loop takes
+// every buffer beforehand and frees them, as it does those of the input, so the thread only writes bytes
+// that it was handed, each side with a cipher of its own. The thread's part ends by a post that holds the
+// batch, so that the batch is always freed on the loop; the loop sleeps only while the thread finishes the
+// last chunks, and that post wakes it.
 class Batch {
  public:
   struct Payload {
@@ -148,27 +149,32 @@ class Batch {
 
   size_t Count() const { return payloads_.size(); }
 
-  static void Start(std::shared_ptr<Batch> batch, size_t first) {
-    batch->done_.store(first, std::memory_order_relaxed);
-    batch->limit_ = batch->Count();
-    RunOnComputeThread([batch = std::move(batch), first]() mutable {
-      batch->Work(first);
-      Post([batch = std::move(batch)] { batch->finished_ = true; });
+  static void Start(std::shared_ptr<Batch> batch) {
+    batch->states_ = std::make_unique<std::atomic<State>[]>(batch->Count());
+    RunOnComputeThread([batch = std::move(batch)]() mutable {
+      batch->Work();
+      Post([batch = std::move(batch)] {
+        batch->finished_ = true;
+        batch->changed_.WakeAll();
+      });
     });
   }
 
-  // Stops the thread at the next chunk. The loop side calls it when it goes without the rest.
-  void Abandon() { wanted_ = false; }
+  // Nobody takes another chunk. The loop side calls it when it goes without the rest.
+  void Abandon() { wanted_.store(false, std::memory_order_release); }
 
-  // Waits until at least `least` chunks that were not taken are done, or the batch has finished; gives how
-  // many are there to take, which is none only once all are taken. It looks again at each turn of the loop
-  // rather than sleep until the thread wakes it: a batch takes a few hundred microseconds at most, and on a
-  // busy machine the two wake-ups of each step would take longer than the step.
-  Task<Result<size_t>> Ready(size_t least) {
+  // Waits until at least `least` chunks that were not taken are done, or all that the batch will give; gives
+  // how many are there to take, which is none only once all are taken. Meanwhile the loop does the chunks
+  // that nobody has taken with `own`, and sleeps only while the thread does the last.
+  Task<Result<size_t>> Ready(Aead& own, size_t least) {
     for (;;) {
-      const size_t count = std::min(done_.load(std::memory_order_acquire), limit_) - taken_;
-      if (count >= least || finished_) co_return count;
-      CO_TRY(co_await YieldTurn());
+      while (checked_ < Count() && StateOf(checked_) == State::kDone) ++checked_;
+      const size_t count = checked_ - taken_;
+      if (count >= least || checked_ == Count() || StateOf(checked_) == State::kFailed) co_return count;
+      if (DoNext(own, own_failure_, own_failed_at_)) continue;
+      // Only a batch that was given up has chunks that nobody will do.
+      if (finished_) co_return count;
+      CO_TRY(co_await changed_.Wait());
     }
   }
 
@@ -179,52 +185,62 @@ class Batch {
     return taken;
   }
 
-  // On the loop, for the chunks before the thread's, once it has started. A failure among them ends the
-  // batch there.
-  void DoOwn(Aead& aead, size_t first) {
-    for (size_t index = 0; index < first; ++index) {
-      if (Result<> done = Do(aead, index); !done) {
-        limit_ = index;
-        own_failure_ = done.error();
-        Abandon();
-        return;
-      }
-    }
+  // Once all that it gives has been taken: the failure of the first chunk that failed, if one did.
+  std::optional<Error> End() const {
+    if (checked_ == Count() || StateOf(checked_) != State::kFailed) return std::nullopt;
+    return checked_ == own_failed_at_ ? own_failure_ : failure_;
   }
-
-  // Once it has finished. The loop's failure comes before the thread's, whose chunks lie behind.
-  std::optional<Error> End() const { return own_failure_ ? own_failure_ : failure_; }
 
  protected:
-  // Each chunk's payload lies at `payloads_[i]` in the input, and goes into `chunks_[i]`. The loop calls
-  // it for the chunks before `first`, the thread for the rest. It stops at the first that fails.
+  // Each chunk's payload lies at `payloads_[i]` in the input, and goes into `chunks_[i]`.
   virtual Result<> Do(Aead& aead, size_t index) = 0;
-
-  void Work(size_t first) {
-    for (size_t index = first; index < Count() && wanted_; done_.store(++index, std::memory_order_release)) {
-      if (Result<> done = Do(*lent_, index); !done) {
-        failure_ = done.error();
-        return;
-      }
-    }
-  }
 
   std::vector<Payload> payloads_;
   std::vector<buf::Buffer> chunks_;
   const std::shared_ptr<Aead> lent_;
-  // What the payloads lie in. The thread's while it runs.
+  // What the payloads lie in, which neither side changes while the batch runs.
   buf::MultiBuffer input_;
 
  private:
+  enum class State : uint8_t { kWaiting, kDone, kFailed };
+
+  State StateOf(size_t index) const { return states_[index].load(std::memory_order_acquire); }
+
+  // Takes the next chunk that nobody has and does it, unless none is left or the batch was given up. A
+  // failure gives the batch up, so that it ends there.
+  bool DoNext(Aead& aead, std::optional<Error>& failure, size_t& failed_at) {
+    if (!wanted_.load(std::memory_order_acquire)) return false;
+    const size_t index = next_.fetch_add(1, std::memory_order_relaxed);
+    if (index >= Count()) return false;
+    Result<> done = Do(aead, index);
+    if (!done) {
+      failure = done.error();
+      failed_at = index;
+      Abandon();
+    }
+    states_[index].store(done ? State::kDone : State::kFailed, std::memory_order_release);
+    return true;
+  }
+
+  void Work() {
+    while (DoNext(*lent_, failure_, failed_at_)) {
+    }
+  }
+
+  std::unique_ptr<std::atomic<State>[]> states_;
+  std::atomic<size_t> next_ = 0;
   std::atomic<bool> wanted_ = true;
-  std::atomic<size_t> done_ = 0;
-  // The thread's until the batch has finished.
+  // The thread's until its part has ended, or until the loop has seen its chunk fail.
   std::optional<Error> failure_;
+  size_t failed_at_ = SIZE_MAX;
   // The loop's.
-  size_t taken_ = 0;
-  size_t limit_ = 0;
   std::optional<Error> own_failure_;
+  size_t own_failed_at_ = SIZE_MAX;
+  size_t taken_ = 0;
+  // The first chunk not known to be done.
+  size_t checked_ = 0;
   bool finished_ = false;
+  WaitQueue changed_;
 };
 
 }  // namespace
@@ -277,7 +293,7 @@ AuthenticationReader::~AuthenticationReader() {
 Task<Result<buf::MultiBuffer>> AuthenticationReader::ReadMultiBuffer() {
   for (;;) {
     if (opening_) {
-      const size_t ready = CO_TRY(co_await opening_->Ready(kChunksPerStep));
+      const size_t ready = CO_TRY(co_await opening_->Ready(*own_aead_, kChunksPerStep));
       if (ready > 0) co_return opening_->Take(ready);
       TakeBack();
       continue;
@@ -342,10 +358,8 @@ void AuthenticationReader::StartOpening() {
   if (offset > 0) batch->Hold(SplitExactly(held, offset));
   if (batch->Count() == 0) return;
 
-  const size_t first = batch->Count() / kLoopShare;
   opening_ = batch;
-  Batch::Start(batch, first);
-  batch->DoOwn(*own_aead_, first);
+  Batch::Start(batch);
 }
 
 // A failure among the payloads ends the stream after the chunks before it.
@@ -412,12 +426,10 @@ Task<Result<>> AuthenticationWriter::WriteSealedApart(buf::MultiBuffer data) {
     CO_TRY(batch->Add(format_, offset, size));
     offset += size;
   }
-  const size_t first = batch->Count() / kLoopShare;
   sealing_ = batch;
-  Batch::Start(batch, first);
+  Batch::Start(batch);
   Defer abandon([&batch] { batch->Abandon(); });
-  batch->DoOwn(*own_aead_, first);
-  while (const size_t ready = CO_TRY(co_await batch->Ready(kChunksPerStep)))
+  while (const size_t ready = CO_TRY(co_await batch->Ready(*own_aead_, kChunksPerStep)))
     CO_TRY(co_await inner_.WriteMultiBuffer(batch->Take(ready)));
   sealing_ = nullptr;
   co_return {};

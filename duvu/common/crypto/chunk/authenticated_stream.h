@@ -1,12 +1,13 @@
 // A stream cut into sealed chunks: a size field, the sealed payload, then padding if there is a generator.
 // A chunk without payload ends the stream. Each direction has its own format, driven by one task.
 //
-// A large batch is laid out on the loop, in order: each chunk's padding, size field and nonce. Then the loop
-// seals or opens the payloads of its first quarter while the compute thread does the rest, each with a cipher
-// of its own, and the loop writes or hands out the chunks as they are done. This needs an authenticator that
-// gives a cipher and nonces; with another every chunk is done on the loop. A batch owns what the compute
-// thread touches, so it outlasts a reader or writer that goes first; a write given up while its batch runs
-// leaves the writer failing from then on.
+// A large batch is laid out on the loop, in order: each chunk's padding, size field and nonce. Then the
+// compute thread and the loop seal or open the payloads together, each taking the next chunk that nobody has,
+// with a cipher of its own; the loop takes one whenever too few are done for it to write or hand out, and
+// writes or hands out the chunks in order as they are done. This needs an authenticator that gives a cipher
+// and nonces; with another every chunk is done on the loop. A batch owns what the compute thread touches, so
+// it outlasts a reader or writer that goes first; a write given up while its batch runs leaves the writer
+// failing from then on.
 #pragma once
 
 #include "duvu/common/buf/buffered_reader.h"

@@ -1,4 +1,6 @@
+#include <condition_variable>
 #include <future>
+#include <thread>
 
 #include "duvu/common/async/cancel.h"
 #include "duvu/common/async/compute_thread.h"
@@ -71,10 +73,14 @@ Task<Result<MultiBuffer>> OpenAll(ChunkFormat format, std::string wire, size_t p
   }
 }
 
+std::shared_ptr<AEADAuthenticator> NewChaChaAuth() {
+  return std::make_shared<AEADAuthenticator>(NewChaCha20Poly1305(Bytes(32, 7)),
+                                             GenerateAEADNonceWithSize(12));
+}
+
 // The shape of a Shadowsocks stream: sealed sizes and no padding, so that the wire is fixed by the key.
 ChunkFormat SealedSizes() {
-  const auto auth =
-      std::make_shared<AEADAuthenticator>(NewChaCha20Poly1305(Bytes(32, 7)), GenerateAEADNonceWithSize(12));
+  const auto auth = NewChaChaAuth();
   return {auth, std::make_shared<AEADChunkSizeParser>(auth)};
 }
 
@@ -91,22 +97,104 @@ Task<std::pair<std::string, std::string>> OpenUntilEnd(ChunkFormat format, std::
   }
 }
 
-// Holds the compute thread until it is released, so that a batch waits behind it.
-class ComputeThreadHeld {
- public:
-  ComputeThreadHeld() {
-    RunOnComputeThread([released = release_.get_future()] { released.wait(); });
+// Watches the ciphers that a format lends for chunks done apart, on the loop and on the compute thread:
+// counts what each side does, holds the loop's first chunk until the thread has begun one, and the thread's
+// first until `thread_may_go` says so.
+struct Watch {
+  // Called before each chunk.
+  void Pass() {
+    std::unique_lock lock(mutex);
+    if (std::this_thread::get_id() == loop) {
+      if (by_loop == 0) changed.wait(lock, [this] { return by_thread > 0; });
+      ++by_loop;
+    } else if (by_thread++ == 0) {
+      changed.notify_all();
+      changed.wait(lock, [this] { return thread_may_go(*this); });
+    }
+    changed.notify_all();
   }
-  ~ComputeThreadHeld() { Release(); }
+
   void Release() {
-    if (!released_) release_.set_value();
-    released_ = true;
+    const std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  const std::thread::id loop = std::this_thread::get_id();
+  int by_loop = 0;
+  int by_thread = 0;
+  bool released = false;
+  std::function<bool(const Watch&)> thread_may_go = [](const Watch& watch) { return watch.released; };
+};
+
+class WatchedAead final : public Aead {
+ public:
+  WatchedAead(std::unique_ptr<Aead> inner, std::shared_ptr<Watch> watch)
+      : inner_(std::move(inner)), watch_(std::move(watch)) {}
+  size_t NonceSize() const override { return inner_->NonceSize(); }
+  std::unique_ptr<Aead> Clone() const override {
+    return std::make_unique<WatchedAead>(inner_->Clone(), watch_);
   }
 
  private:
-  std::promise<void> release_;
-  bool released_ = false;
+  // The tag follows the ciphertext, as every caller has it.
+  void Encrypt(uint8_t* out, uint8_t*, ByteView nonce, std::span<const ByteView> in,
+               ByteView additional) override {
+    watch_->Pass();
+    inner_->SealTo({out, SizeOf(in) + kOverhead}, nonce, in, additional);
+  }
+  bool Decrypt(uint8_t* out, const uint8_t* tag, ByteView nonce, std::span<const ByteView> in,
+               ByteView additional) override {
+    watch_->Pass();
+    std::vector<ByteView> sealed(in.begin(), in.end());
+    sealed.push_back({tag, kOverhead});
+    return inner_->OpenTo({out, SizeOf(in)}, nonce, sealed, additional).has_value();
+  }
+
+  static size_t SizeOf(std::span<const ByteView> pieces) {
+    size_t size = 0;
+    for (const ByteView piece : pieces) size += piece.size();
+    return size;
+  }
+
+  std::unique_ptr<Aead> inner_;
+  std::shared_ptr<Watch> watch_;
 };
+
+// Another authenticator's, but for the ciphers that it lends for chunks done apart, which are watched.
+class WatchedAuthenticator final : public Authenticator {
+ public:
+  WatchedAuthenticator(std::shared_ptr<AEADAuthenticator> inner, std::shared_ptr<Watch> watch)
+      : inner_(std::move(inner)), watch_(std::move(watch)) {}
+  bool CanBeApart() const override { return true; }
+  std::unique_ptr<Aead> CloneAead() const override {
+    return std::make_unique<WatchedAead>(inner_->CloneAead(), watch_);
+  }
+  Result<Nonce> DrawNonce() override { return inner_->DrawNonce(); }
+  size_t NonceSize() const override { return inner_->NonceSize(); }
+  size_t Overhead() const override { return inner_->Overhead(); }
+  Result<ByteSpan> Seal(ByteSpan out, ByteView plaintext) override { return inner_->Seal(out, plaintext); }
+  Result<ByteSpan> Open(ByteSpan out, ByteView sealed) override { return inner_->Open(out, sealed); }
+  Result<ByteSpan> SealPieces(ByteSpan out, std::span<const ByteView> plaintext) override {
+    return inner_->SealPieces(out, plaintext);
+  }
+  Result<ByteSpan> OpenPieces(ByteSpan out, std::span<const ByteView> sealed) override {
+    return inner_->OpenPieces(out, sealed);
+  }
+
+ private:
+  std::shared_ptr<AEADAuthenticator> inner_;
+  std::shared_ptr<Watch> watch_;
+};
+
+// The wire of SealedSizes.
+ChunkFormat WatchedSizes(std::shared_ptr<Watch> watch) {
+  const auto auth = NewChaChaAuth();
+  return {std::make_shared<WatchedAuthenticator>(auth, std::move(watch)),
+          std::make_shared<AEADChunkSizeParser>(auth)};
+}
 
 // Once it gives, every job given to the compute thread before has run, and its post has too.
 Task<bool> ComputeThreadPassed() {
@@ -181,37 +269,79 @@ CO_TEST(AuthenticatedStream, AChangedChunkInALargeBatchEndsTheStreamAfterTheChun
   }
 }
 
-CO_TEST(AuthenticatedStream, AReadGivenUpWhileItsBatchIsOpenedLosesNothing) {
+// The loop and the thread take chunks from one batch as they come: whoever takes one does it, once, and the
+// wire and what is read keep the order of the data.
+CO_TEST(AuthenticatedStream, TheLoopAndTheThreadDoEachChunkOfABatchOnceInOrder) {
+  const Bytes data = RandomBytes(300'000);
+  const size_t payload = buf::kSize - 18 - 16;
+  buf::MultiBufferContainer wire;
+  AuthenticationWriter one_by_one(SealedSizes(), wire);
+  int chunks = 0;
+  for (size_t at = 0; at < data.size(); at += payload, ++chunks)
+    CO_VALUE_OF(co_await one_by_one.Write(ByteView(data).subspan(at, std::min(payload, data.size() - at))));
+  const std::string expected = wire.Data.String();
+
+  // The thread holds its first chunk until the loop has done five others.
+  const auto sealing = std::make_shared<Watch>();
+  sealing->thread_may_go = [](const Watch& watch) { return watch.by_loop >= 5; };
+  buf::MultiBufferContainer at_once;
+  AuthenticationWriter writer(WatchedSizes(sealing), at_once);
+  CO_VALUE_OF(co_await writer.Write(data));
+  EXPECT_TRUE(at_once.Data.String() == expected);
+  EXPECT_TRUE(co_await ComputeThreadPassed());
+  EXPECT_GE(sealing->by_loop, 5);
+  EXPECT_GE(sealing->by_thread, 1);
+  EXPECT_EQ(sealing->by_loop + sealing->by_thread, chunks);
+
+  const auto opening = std::make_shared<Watch>();
+  opening->thread_may_go = [](const Watch& watch) { return watch.by_loop >= 5; };
+  const auto [read, end] = co_await OpenUntilEnd(WatchedSizes(opening), expected);
+  EXPECT_TRUE(read == AsText(data));
+  EXPECT_EQ(end, "EOF");
+  EXPECT_TRUE(co_await ComputeThreadPassed());
+  EXPECT_GE(opening->by_loop, 5);
+  EXPECT_GE(opening->by_thread, 1);
+}
+
+CO_TEST(AuthenticatedStream, AReadGivenUpWhileTheThreadOpensLosesNothing) {
   const Bytes data = RandomBytes(300'000);
   buf::MultiBufferContainer wire;
   AuthenticationWriter writer(SealedSizes(), wire);
   CO_VALUE_OF(co_await writer.Write(data));
+  const auto watch = std::make_shared<Watch>();
   buf::BufferedReader buffered(wire);
-  AuthenticationReader reader(SealedSizes(), buffered);
+  AuthenticationReader reader(WatchedSizes(watch), buffered);
 
-  ComputeThreadHeld held;
-  // The loop opens the first chunks of the batch itself; the rest wait for the thread.
-  std::string read = CO_VALUE_OF(co_await reader.ReadMultiBuffer()).String();
-  EXPECT_GT(read.size(), 0u);
-  EXPECT_EQ((co_await WithTimeout(5ms, reader.ReadMultiBuffer())).error(), ErrDeadlineExceeded);
-  held.Release();
+  // The loop opens every chunk but the one that the thread holds, and then waits for it.
+  std::string read;
+  for (;;) {
+    auto more = co_await WithTimeout(5ms, reader.ReadMultiBuffer());
+    if (!more) {
+      EXPECT_EQ(more.error(), ErrDeadlineExceeded);
+      break;
+    }
+    read += more->String();
+  }
+  EXPECT_LT(read.size(), data.size());
+  watch->Release();
   read += CO_VALUE_OF(co_await buf::ReadFrom(reader)).String();
   EXPECT_TRUE(read == AsText(data));
 }
 
-// The batch owns what the thread touches: the writer, its format and its connection may go before it runs.
+// The batch owns what the thread touches: the writer, its format and its connection may go before it is done.
 CO_TEST(AuthenticatedStream, AWriteGivenUpWhileItsBatchIsSealedLeavesTheWriterFailing) {
   buf::MultiBufferContainer wire;
+  const auto watch = std::make_shared<Watch>();
   {
-    ComputeThreadHeld held;
-    AuthenticationWriter writer(SealedSizes(), wire);
+    AuthenticationWriter writer(WatchedSizes(watch), wire);
     EXPECT_EQ((co_await WithTimeout(5ms, writer.Write(RandomBytes(300'000)))).error(), ErrDeadlineExceeded);
     EXPECT_THAT(test::ErrorText(co_await writer.Write(AsBytes("more"))),
                 testing::HasSubstr("an earlier write was given up while it was sealed"));
   }
+  watch->Release();
   EXPECT_TRUE(co_await ComputeThreadPassed());
-  // Only what the loop sealed itself went out.
-  EXPECT_LT(wire.Data.Len(), 300'000u / 2);
+  // Only the chunks before the one that the thread held went out.
+  EXPECT_LT(wire.Data.Len(), 300'000u);
 }
 
 CO_TEST(AuthenticatedStream, EveryCutOrChangeInsideAChunkIsAnError) {
