@@ -1,8 +1,8 @@
 #include "ostrel_sdk/proxy/proxy_service.h"
 
 #include "duvu/common/async/defer.h"
+#include "duvu/common/bytespool/bytespool.h"
 #include "duvu/common/http/client.h"
-#include "ostrel_sdk/utils/free_memory.h"
 #include "ostrel_sdk/utils/timing.h"
 
 namespace ostrel {
@@ -13,8 +13,8 @@ constexpr Duration kDefaultFetchTimeout = 6s;
 }  // namespace
 
 Task<Result<>> ProxyService::Start(ProxyServiceSupportSet& support_set, ProxyServiceStartOptions options) {
-  ReleaseFreeMemory();
-  Defer release(ReleaseFreeMemory);
+  duvu::bytespool::ReleaseFreeHeap();
+  Defer release(duvu::bytespool::ReleaseFreeHeap);
   const auto lock = CO_TRY(co_await mutex_.Lock());
   if (core_) co_return Fail("proxy service is running");
   const auto& detect = options.networkStatusDetect;
@@ -32,7 +32,7 @@ Task<Result<>> ProxyService::Start(ProxyServiceSupportSet& support_set, ProxySer
 }
 
 Task<> ProxyService::Stop() {
-  Defer release(ReleaseFreeMemory);
+  Defer release(duvu::bytespool::ReleaseFreeHeap);
   const auto lock = co_await Uncancellable(mutex_.Lock());
   if (!core_) co_return;
   log_("Stop() begin");

@@ -2,12 +2,12 @@
 
 #include "duvu/app/log/handler_creator.h"
 #include "duvu/common/async/off_loop.h"
+#include "duvu/common/bytespool/bytespool.h"
 #include "duvu/features/stats/stats.h"
 #include "duvu/infra/conf/serial/loader.h"
 #include "duvu/transport/internet/release.h"
 #include "duvu/transport/internet/system_dialer.h"
 #include "ostrel_sdk/proxy/proxy_log.h"
-#include "ostrel_sdk/utils/free_memory.h"
 
 namespace ostrel {
 namespace {
@@ -44,7 +44,7 @@ Task<Result<std::unique_ptr<RunningCore>>> RunningCore::Start(const ProxyService
     log("Start() load core config error");
     co_return Fail("config error, invalid core config");
   }
-  ReleaseFreeMemory();
+  duvu::bytespool::ReleaseFreeHeap();
 
   std::unique_ptr<RunningCore> core(new RunningCore);
   core->proxy_outbound_tags_ = ProxyOutboundTags(*config);

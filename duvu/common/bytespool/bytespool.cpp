@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <span>
 
 #include <sanitizer/asan_interface.h>
 
@@ -69,11 +70,16 @@ class SizeClass {
   std::mutex lock_;
 };
 
-constinit SizeClass classes[] = {SizeClass(2 << 10), SizeClass(8 << 10), SizeClass(32 << 10),
-                                 SizeClass(128 << 10)};
+// Made on first use, as a block may be taken while other files' globals are made, and not every system's
+// mutex can be made at compile time.
+std::span<SizeClass> Classes() {
+  static SizeClass classes[] = {SizeClass(2 << 10), SizeClass(8 << 10), SizeClass(32 << 10),
+                                SizeClass(128 << 10)};
+  return classes;
+}
 
 SizeClass* ClassFor(size_t size) {
-  for (SizeClass& candidate : classes) {
+  for (SizeClass& candidate : Classes()) {
     if (size <= candidate.Size()) return &candidate;
   }
   return nullptr;
@@ -99,7 +105,7 @@ bool KeepsAny() { return kept_blocks.load(std::memory_order_relaxed) > 0; }
 
 Released ReleaseUnused() {
   size_t released = 0;
-  for (SizeClass& pool : classes) released += pool.ReleaseUnused();
+  for (SizeClass& pool : Classes()) released += pool.ReleaseUnused();
   return {.some = released > 0, .all = !KeepsAny()};
 }
 

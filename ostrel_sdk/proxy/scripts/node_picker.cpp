@@ -1,9 +1,9 @@
 #include "ostrel_sdk/proxy/scripts/node_picker.h"
 
+#include "duvu/common/bytespool/bytespool.h"
 #include "ostrel_sdk/proxy/scripts/host/loop_host.h"
 #include "ostrel_sdk/proxy/scripts/interpreter/script.h"
 #include "ostrel_sdk/proxy/scripts/script2.h"
-#include "ostrel_sdk/utils/free_memory.h"
 
 namespace ostrel {
 
@@ -13,7 +13,7 @@ Result<NodePicker> MakeNodePicker(const std::string& script_source, std::stop_to
   auto script = std::make_shared<Script>(TRY(Script::Load(script_source, scripts::NewLoopHost(), stop)));
   return [script](std::vector<ProxyServerNode> nodes, int64_t count, std::stop_token stop) {
     auto ordered = std::move(*script).GetProxyServerNodes(nodes, count, stop);
-    ReleaseFreeMemory();
+    duvu::bytespool::ReleaseFreeHeap();
     return ordered;
   };
 }
