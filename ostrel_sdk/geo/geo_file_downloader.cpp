@@ -78,7 +78,11 @@ Task<Result<>> GeoFileDownloader::Start(GeoFileDownloaderStartOptions options) {
       [options, log = log_] { return PrepareGeoStore(options.storeFileDir, options.assetFilePaths, log); });
   // The files of an earlier start may lie in another directory, or be what the failure is about.
   files_ = prepared ? *std::move(prepared) : GeoFileContexts{};
-  if (!prepared) co_return prepared.error();
+  if (!prepared) {
+    // A finished run keeps its options; with its files gone, they must prepare again, not pass as unchanged.
+    options_.reset();
+    co_return prepared.error();
+  }
   options_ = std::move(options);
   is_running_ = true;
   log_("Start() options:{}", JsonMarshal(*options_));

@@ -46,13 +46,17 @@ def test_copies_only_newer_seeds(engine, store, tmp_path):
 
 
 def test_a_bad_seed_fails_every_start_and_leaves_no_files_in_use(engine, store, tmp_path):
-    engine.call(START, options(store, [put(tmp_path / "good.dat", "1")]))
+    good = options(store, [put(tmp_path / "good.dat", "1")])
+    engine.call(START, good)
     assert versions_when_done(engine) == {"good.dat": "1"}
     for seed in (put(tmp_path / "a.txt", "1"), put(tmp_path / "b.dat", "1", md5=""), str(tmp_path / "none.dat"),
                  put(tmp_path / "c.dat", "1", md5="0"), put(tmp_path / "d.dat", "1", name="../escape.dat")):
         for _ in range(2):
             assert engine.refusal(START, options(store, [seed])) == (422, "invalid geo file")
     assert versions_when_done(engine) == {}
+    # The options of the finished run prepare again rather than pass for unchanged.
+    engine.call(START, good)
+    assert versions_when_done(engine) == {"good.dat": "1"}
 
 
 def test_a_damaged_seed_in_the_store_is_mended_by_a_download(engine, service, store):

@@ -11,9 +11,11 @@ Task<Result<std::string>> ExecCommand(Command command) {
     const platform::ProcessOutcome outcome =
         TRY(platform::RunProcess(SystemToolPath(command.front()), {command.begin() + 1, command.end()}));
     std::string said = outcome.output + outcome.errors;
+    if (outcome.exit_code == 0) return said;
     // What the tool said is the only clue to why it failed.
-    if (outcome.exit_code != 0) return Fail("exit status ", outcome.exit_code, ": ", TrimSpace(said));
-    return said;
+    const std::string_view told = TrimSpace(said);
+    if (told.empty()) return Fail("exit status ", outcome.exit_code);
+    return Fail("exit status ", outcome.exit_code, ": ", told);
   });
 }
 
