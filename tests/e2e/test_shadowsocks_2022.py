@@ -188,13 +188,34 @@ def test_our_client_closes_its_connection_on_every_way_out(corehost, tcp_server)
             assert eventually(lambda: len(ended) == count)
 
 
-def test_udp_over_tcp_carries_tcp_and_refuses_udp(corehost, tcp_echo, udp_echo):
+def test_udp_over_tcp_leaves_tcp_as_it_was(corehost, tcp_echo):
     method = "2022-blake3-aes-128-gcm"
     entry, node, key = free_port(), free_port(), ss.new_key(method)
     corehost(core(server(node, method, key)))
-    outbound = corehost(core(socks_inbound(entry), client(node, method, key, uot=True)))
+    corehost(core(socks_inbound(entry), client(node, method, key, uot=True)))
     with socks.connect(entry, tcp_echo) as stream:
         assert_echoes(stream, 1 << 16)
+
+
+@pytest.mark.parametrize("version", [1, 2])
+def test_udp_over_tcp_carries_a_flow_in_one_stream(corehost, tcp_server, version):
+    """A server written from the wire form sees the marker and the datagrams, and its answer comes back."""
+    method = "2022-blake3-aes-128-gcm"
+    key, entry, seen = ss.new_key(method), free_port(), []
+    target = b"\x7f\0\0\1" + struct.pack(">H", 9)
+    request = b"\0\1" + target if version == 2 else b""
+    datagram = b"\0" + target + struct.pack(">H", 4) + b"ping"
+
+    def fake(conn):
+        served = ss.Served(conn, method, key)
+        seen.append((served.target, served.read(len(request + datagram))))
+        served.answer(b"\0" + target + struct.pack(">H", 4) + b"pong")
+        conn.recv(1)
+
+    node = tcp_server(fake)
+    corehost(core(socks_inbound(entry), client(node, method, key, uot=True, uotVersion=version)))
     with socks.UdpSession(entry) as session:
-        session.send(b"ping", udp_echo)
-    outbound.wait_for_log("UDP over TCP is not available")
+        session.send(b"ping", 9)
+        assert session.receive() == (b"pong", (HOST, 9))
+    marker = b"sp.v2.udp-over-tcp.arpa" if version == 2 else b"sp.udp-over-tcp.arpa"
+    assert seen == [(b"\3" + bytes([len(marker)]) + marker + b"\0\0", request + datagram)]

@@ -1,4 +1,5 @@
-"""A small Shadowsocks 2022 client, written from the wire form alone, for tests. BLAKE3 comes from b3sum."""
+"""A small Shadowsocks 2022 client, and the start of a server of one key, written from the wire form alone, for
+tests. BLAKE3 comes from b3sum."""
 
 import base64
 import os
@@ -104,6 +105,40 @@ class Stream:
 
     def close(self):
         self.sock.close()
+
+
+class Served:
+    """A request that came to a server of one key: its target as SOCKS writes it, and then the data."""
+
+    def __init__(self, conn, method, key_text):
+        self.conn, self.method, self.key = conn, method, keys_of(key_text)[-1]
+        self.salt = read_exactly(conn, len(self.key))
+        self.opener = Seal(session_aead(method, self.key, self.salt))
+        fixed = self.opener.open(read_exactly(conn, 1 + 8 + 2 + TAG))
+        assert fixed[0] == 0
+        variable = self.opener.open(read_exactly(conn, struct.unpack(">H", fixed[-2:])[0] + TAG))
+        size = {1: 4, 4: 16}.get(variable[0], 1 + variable[1]) + 3
+        self.target = variable[:size]
+        (padding,) = struct.unpack(">H", variable[size : size + 2])
+        self.data = variable[size + 2 + padding :]
+        self.sealer = None
+
+    def read(self, size):
+        """At least `size` bytes of data, from the header and the chunks after it."""
+        while len(self.data) < size:
+            (length,) = struct.unpack(">H", self.opener.open(read_exactly(self.conn, 2 + TAG)))
+            self.data += self.opener.open(read_exactly(self.conn, length + TAG))
+        taken, self.data = self.data[:size], self.data[size:]
+        return taken
+
+    def answer(self, data):
+        if self.sealer is None:
+            salt = os.urandom(len(self.key))
+            self.sealer = Seal(session_aead(self.method, self.key, salt))
+            header = b"\1" + now() + self.salt + struct.pack(">H", len(data))
+            self.conn.sendall(salt + self.sealer.seal(header) + self.sealer.seal(data))
+        else:
+            self.conn.sendall(self.sealer.seal(struct.pack(">H", len(data))) + self.sealer.seal(data))
 
 
 def encode_packet(method, keys_text, session, packet_id, host, port, payload, time_offset=0):

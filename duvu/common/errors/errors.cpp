@@ -9,25 +9,42 @@
 namespace duvu {
 
 struct Error::Node {
-  std::string path;
+  // The path is the folder of `file`, a literal, unless it was given.
+  const char* file = nullptr;
+  std::optional<std::string> path;
+  // The text is `literal` or `message`, and then that of `values`.
+  std::string_view literal;
   std::string message;
+  std::shared_ptr<const detail::MessageValues> values;
   std::optional<Error> inner;
   // Unknown for the system's errors and for marks, which have no severity of their own.
   Severity severity = Severity::Unknown;
   std::error_code code;
+  // Reads as its inner error.
+  bool mark = false;
   std::vector<Error> combined;
 };
 
 namespace {
 
-std::string PathOf(std::string_view file) {
+std::string_view PathOf(std::string_view file) {
   constexpr std::string_view kRoot = "duvu/";
   const size_t root = file.rfind(kRoot);
   if (root == file.npos) return {};
   file.remove_prefix(root + kRoot.size());
   const size_t slash = file.rfind('/');
-  return std::string(file.substr(0, slash == file.npos ? 0 : slash));
+  return file.substr(0, slash == file.npos ? 0 : slash);
 }
+
+// A system's error, which has its text made as late as any other.
+class CodeMessage final : public detail::MessageValues {
+ public:
+  explicit CodeMessage(std::error_code code) : code_(code) {}
+  void AppendTo(std::string& out) const override { out += code_.message(); }
+
+ private:
+  std::error_code code_;
+};
 
 }  // namespace
 
@@ -40,9 +57,18 @@ std::string ToString(Severity severity) {
 Error::Error(Node node) : node_(std::make_shared<const Node>(std::move(node))) {}
 
 Error::Error(std::string message, std::string_view file)
-    : Error(Node{.path = PathOf(file), .message = std::move(message), .severity = Severity::Info}) {}
+    : Error(Node{
+          .path = std::string(PathOf(file)), .message = std::move(message), .severity = Severity::Info}) {}
 
-Error::Error(std::error_code code) : Error(Node{.message = code.message(), .code = code}) {}
+Error::Error(const MessageStart& start, std::shared_ptr<const detail::MessageValues> values)
+    : Error(Node{.file = start.file,
+                 .literal = start.lasting ? start.text : std::string_view(),
+                 .message = start.lasting ? std::string() : std::string(start.text),
+                 .values = std::move(values),
+                 .severity = Severity::Info}) {}
+
+Error::Error(std::error_code code)
+    : Error(Node{.values = std::make_shared<const CodeMessage>(code), .code = code}) {}
 
 Error Error::Base(Error cause) const {
   Node node = *node_;
@@ -62,13 +88,24 @@ Error Error::WithPath(std::string path) const {
   return Error(std::move(node));
 }
 
-Error Error::Marked(std::error_code mark) const { return Error(Node{.inner = *this, .code = mark}); }
+Error Error::Marked(std::error_code mark) const {
+  return Error(Node{.inner = *this, .code = mark, .mark = true});
+}
 
 std::string Error::String() const {
   const Node& node = *node_;
-  if (node.code && node.message.empty() && node.inner) return node.inner->String();
-  std::string text = node.path.empty() ? node.message : Concat(node.path, ": ", node.message);
-  if (node.inner) text += " > " + node.inner->String();
+  if (node.mark) return node.inner->String();
+  std::string text;
+  const std::string_view path = node.path ? *node.path : PathOf(node.file ? node.file : "");
+  if (!path.empty()) text.append(path).append(": ");
+  if (!node.combined.empty()) {
+    text += "multierr: ";
+    for (const Error& member : node.combined) text.append(member.String()).append(" | ");
+  } else {
+    text.append(node.literal).append(node.message);
+    if (node.values) node.values->AppendTo(text);
+  }
+  if (node.inner) text.append(" > ").append(node.inner->String());
   return text;
 }
 
@@ -92,11 +129,9 @@ Severity Error::GetSeverity() const {
 }
 
 Result<> Combine(std::span<const Result<>> results) {
-  Error::Node node{.message = "multierr: "};
+  Error::Node node;
   for (const Result<>& result : results) {
-    if (result) continue;
-    node.message += result.error().String() + " | ";
-    node.combined.push_back(result.error());
+    if (!result) node.combined.push_back(result.error());
   }
   if (node.combined.empty()) return {};
   return Error(std::move(node));

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "duvu/common/text/concat.h"
@@ -17,6 +19,11 @@ namespace duvu {
 // A smaller number is more severe.
 enum class Severity { Unknown, Error, Warning, Info, Debug };
 std::string ToString(Severity severity);
+
+struct MessageStart;
+namespace detail {
+class MessageValues;
+}  // namespace detail
 
 // A cheap handle to an immutable chain of messages. Two errors are equal only when they are the same one, so
 // a constant serves as a sentinel. An Error converts to any Result: `return Fail("why");`.
@@ -58,6 +65,9 @@ class [[nodiscard]] Error {
  private:
   struct Node;
   explicit Error(Node node);
+  Error(const MessageStart& start, std::shared_ptr<const detail::MessageValues> values);
+  template <class... Values>
+  friend Error Fail(MessageStart start, const Values&... values);
   Error At(Severity severity) const;
   friend bool AllEqual(const Error&, const Error&);
   friend std::expected<void, Error> Combine(std::span<const std::expected<void, Error>>);
@@ -71,15 +81,80 @@ using Result = std::expected<T, Error>;
 // The first text of a message, which also notes the file that it was written in.
 struct MessageStart {
   template <std::convertible_to<std::string_view> Text>
-  MessageStart(const Text& text, const char* file = __builtin_FILE()) : text(text), file(file) {}
+  MessageStart(const Text& text, const char* file = __builtin_FILE())
+      : text(text), file(file), lasting(std::is_array_v<Text>) {}
   std::string_view text;
   const char* file;
+  // A character array is taken for a literal. Any other text may go, and the error copies it.
+  bool lasting;
 };
 
-// A new error of severity Info, stamped with the caller's path: Fail("invalid port: ", port).
+namespace detail {
+
+// The values of a message, kept until its text is wanted: most errors are dropped or filtered out unread.
+class MessageValues {
+ public:
+  virtual ~MessageValues() = default;
+  virtual void AppendTo(std::string& out) const = 0;
+};
+
+template <class T>
+inline constexpr bool kIsSpan = false;
+template <class T, size_t N>
+inline constexpr bool kIsSpan<std::span<T, N>> = true;
+
+// Whether a copy of the value holds all that its text comes from, rather than pointing to what may go. A type
+// with a reference inside cannot be assigned, and one with a pointer or a span inside must not be passed.
+template <class T>
+consteval bool Lasts() {
+  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    return true;
+  } else if constexpr (std::is_pointer_v<T> || kIsSpan<T> || !std::is_copy_constructible_v<T> ||
+                       !std::is_copy_assignable_v<T>) {
+    return false;
+  } else if constexpr (requires(const T& list) { *list.begin(); }) {
+    return Lasts<std::remove_cvref_t<decltype(*std::declval<const T&>().begin())>>();
+  } else {
+    return true;
+  }
+}
+
+// Texts are copied, lasting values too, and the text of any other value is made at once.
+template <class T>
+auto Keep(const T& value) {
+  if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<T, std::string>) {
+    return std::string(std::string_view(value));
+  } else if constexpr (Lasts<T>()) {
+    return value;
+  } else {
+    return Concat(value);
+  }
+}
+
+template <class... Kept>
+class MessageValuesOf final : public MessageValues {
+ public:
+  explicit MessageValuesOf(Kept... values) : values_(std::move(values)...) {}
+  void AppendTo(std::string& out) const override {
+    std::apply([&](const auto&... value) { (AppendText(out, value), ...); }, values_);
+  }
+
+ private:
+  std::tuple<Kept...> values_;
+};
+
+}  // namespace detail
+
+// A new error of severity Info, stamped with the caller's path: Fail("invalid port: ", port). Its text is
+// made when it is printed.
 template <class... Values>
 Error Fail(MessageStart start, const Values&... values) {
-  return Error(Concat(start.text, values...), start.file);
+  if constexpr (sizeof...(Values) == 0) {
+    return Error(start, nullptr);
+  } else {
+    using Kept = detail::MessageValuesOf<decltype(detail::Keep(values))...>;
+    return Error(start, std::make_shared<const Kept>(detail::Keep(values)...));
+  }
 }
 
 // Passes a success through and makes a failure the cause of a new error: Wrap(Parse(text), "bad rule ", n).

@@ -44,13 +44,16 @@ class GeneralLogger final : public Handler {
 
  private:
   void Run() {
-    while (WriteUntilIdle()) {
+    for (;;) {
+      const bool wrote = WriteUntilIdle();
+      // Ending is decided under the same lock that Handle takes, so a line that came while the writer closed
+      // either is seen here or starts the next thread.
       const std::lock_guard lock(mutex_);
-      // A line that came while the writer closed is not left behind.
-      if (lines_.empty()) break;
+      if (!wrote || lines_.empty()) {
+        running_ = false;
+        return;
+      }
     }
-    const std::lock_guard lock(mutex_);
-    running_ = false;
   }
 
   // Whether there was a writer. It is closed on return.

@@ -72,40 +72,53 @@ Task<Result<buf::MultiBuffer>> ReadData(buf::BufferedReader& in, const FrameMeta
   size_t length = CO_TRY(NoEOF(co_await in.ReadUint16()));
   if (type == TransferType::Packet && length > buf::kSize) co_return Fail("packet size too large: ", length);
   CO_TRY(NoEOF(co_await in.Fill(length)));
+  if (type == TransferType::Packet) {
+    // One buffer, also for an empty datagram, which is a datagram all the same.
+    buf::Buffer& datagram = data.Append(buf::Buffer());
+    in.Held().SplitBytes(datagram.Extend(length));
+    if (frame.Target.Network == net::Network::UDP) datagram.UDP = frame.Target;
+    co_return data;
+  }
   while (length > 0) {
-    buf::Buffer& buffer = data.Append(buf::Buffer());
-    length -= in.Held().SplitBytes(buffer.Extend(std::min(length, buf::kSize)));
-    if (type == TransferType::Packet && frame.Target.Network == net::Network::UDP) buffer.UDP = frame.Target;
+    length -= in.Held().SplitBytes(data.Append(buf::Buffer()).Extend(std::min(length, buf::kSize)));
   }
   co_return data;
 }
 
 Task<Result<>> Writer::WriteMultiBuffer(buf::MultiBuffer data) {
+  const bool packets = type_ == TransferType::Packet;
   do {
     buf::MultiBuffer frames;
     Result<> framed;
     do {
-      const bool packet = type_ == TransferType::Packet && !data.IsEmpty();
-      framed = AppendFrame(frames, packet ? data.SplitFirst() : data.SplitSize(buf::kSize));
-    } while (framed && !data.IsEmpty() && frames.Count() < kBatchBuffers);
+      buf::MultiBuffer chunk;
+      if (HasData(data)) chunk = packets ? data.SplitFirst() : data.SplitSize(buf::kSize);
+      framed = AppendFrame(frames, chunk);
+    } while (framed && HasData(data) && frames.Count() < kBatchBuffers);
     if (!frames.IsEmpty()) CO_TRY(co_await shared_.WriteMultiBuffer(std::move(frames)));
     CO_TRY(framed);
-  } while (!data.IsEmpty());
+  } while (HasData(data));
   co_return {};
+}
+
+bool Writer::HasData(const buf::MultiBuffer& data) const {
+  // Each datagram is a frame with data, an empty one too.
+  return type_ == TransferType::Packet ? data.Count() > 0 : !data.IsEmpty();
 }
 
 Result<> Writer::AppendFrame(buf::MultiBuffer& frames, const buf::MultiBuffer& chunk) {
   const std::optional<net::Destination> no_address;
-  const auto& address = type_ == TransferType::Packet && !chunk.IsEmpty() ? chunk.begin()->UDP : no_address;
+  const bool with_data = HasData(chunk);
+  const auto& address = type_ == TransferType::Packet && with_data ? chunk.begin()->UDP : no_address;
   // A New frame has room for one address only, and the datagram in it goes there.
   if (next_.SessionStatus == SessionStatus::New && address) {
     next_.Target = net::UDPDestination(address->Address, address->Port);
   }
 
-  next_.Option = {chunk.IsEmpty() ? uint8_t{0} : kOptionData};
+  next_.Option = {with_data ? kOptionData : uint8_t{0}};
   frames.MergeBytes(TRY(next_.Marshal(address)));
   next_.SessionStatus = SessionStatus::Keep;
-  if (chunk.IsEmpty()) return {};
+  if (!with_data) return {};
   frames.MergeBytes(BigEndian(static_cast<uint16_t>(chunk.Len())));
   for (const buf::Buffer& buffer : chunk) frames.MergeBytes(buffer.Bytes());
   return {};

@@ -52,10 +52,11 @@ class Writer final : public buf::Writer {
   Writer(buf::Writer& shared, FrameMetadata first, protocol::TransferType type)
       : shared_(shared), next_(std::move(first)), type_(type) {}
 
-  // No data gives a frame without data.
+  // No data gives a frame without data. Of a packet session, each buffer is a datagram and a frame.
   Task<Result<>> WriteMultiBuffer(buf::MultiBuffer data) override;
 
  private:
+  bool HasData(const buf::MultiBuffer& data) const;
   Result<> AppendFrame(buf::MultiBuffer& frames, const buf::MultiBuffer& chunk);
 
   buf::Writer& shared_;

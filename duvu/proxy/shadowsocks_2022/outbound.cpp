@@ -7,6 +7,7 @@
 #include "duvu/core/instance.h"
 #include "duvu/proxy/relay.h"
 #include "duvu/proxy/shadowsocks_2022/packet.h"
+#include "duvu/proxy/shadowsocks_2022/udp_over_tcp.h"
 #include "duvu/proxy/steps.h"
 
 namespace duvu::proxy::shadowsocks_2022 {
@@ -15,13 +16,6 @@ namespace {
 constexpr Duration kFirstPayloadWait = 100ms;
 // How long answers of a server's earlier session are still taken.
 constexpr Duration kPreviousSessionLife = 1min;
-
-Task<Result<>> Receive(const Method& method, ByteView key, ByteView request_salt, net::Connection& conn,
-                       buf::Writer& to, signal::ActivityTimer& timer) {
-  buf::BufferedReader in(conn);
-  const auto body = CO_TRY(co_await ReadResponse(method, key, request_salt, in));
-  co_return co_await PumpAndClose(*body, to, timer);
-}
 
 // One client session: its datagrams to the server, and the server's answers, from at most two of its
 // sessions.
@@ -129,45 +123,65 @@ Result<std::shared_ptr<Client>> Client::New(const Context& ctx, const ClientConf
   if (!client->method_) return Fail("unknown method ", config.method());
   if (config.key().empty()) return Fail("missing psk");
   client->keys_ = TRY(Wrap(ParseKeyChain(*client->method_, config.key()), "create method"));
-  client->udp_over_tcp_ = config.udp_over_tcp();
+  if (config.udp_over_tcp()) client->udp_over_tcp_ = static_cast<uint8_t>(config.udp_over_tcp_version());
   client->policies_ = core::MustFromContext(ctx).GetFeature<features::policy::Manager>();
   return client;
 }
 
+struct Client::Opened {
+  Bytes Salt;
+  std::unique_ptr<SealedWriter> Body;
+};
+
 Task<Result<>> Client::Process(Context ctx, transport::Link link, Dialer& dialer) {
   const net::Destination target = CO_TRY(BeginOutbound(ctx, "shadowsocks-2022", "target not specified"));
   const bool udp = target.Network == net::Network::UDP;
-  if (udp && udp_over_tcp_)
-    co_return Fail("UDP over TCP is not available: this outbound carries TCP only, and drops ", target);
   LogInfo(ctx, "tunneling request to ", target, " via ", server_.NetAddr());
   net::Destination server = server_;
-  server.Network = target.Network;
+  if (!udp_over_tcp_) server.Network = target.Network;
   const net::ConnectionPtr conn =
       CO_TRY(Wrap(co_await dialer.Dial(ctx, server), "failed to connect to server"));
   Defer close([&] { conn->Close(); });
-  co_return IgnoreOrdinaryEnd(udp ? co_await CarryPackets(ctx, std::move(link), *conn)
-                                  : co_await CarryStream(ctx, std::move(link), *conn));
+  if (!udp) co_return IgnoreOrdinaryEnd(co_await CarryStream(ctx, std::move(link), *conn));
+  co_return IgnoreOrdinaryEnd(udp_over_tcp_ ? co_await CarryPacketsInStream(ctx, std::move(link), *conn)
+                                            : co_await CarryPackets(ctx, std::move(link), *conn));
+}
+
+// Sends the request for `to` with as much of `first` as its header holds, and the rest behind it.
+Task<Result<Client::Opened>> Client::Open(net::Connection& conn, const net::Destination& to,
+                                          buf::MultiBuffer first) const {
+  const bool with_payload = !first.IsEmpty();
+  Opened opened;
+  std::shared_ptr<crypto::AEADAuthenticator> auth;
+  buf::MultiBuffer flight = CO_TRY(EncodeRequest(*method_, keys_, to, first, opened.Salt, auth));
+  const Result<> sent = co_await conn.WriteMultiBuffer(std::move(flight));
+  if (!sent) co_return Fail(with_payload ? "write payload" : "client handshake").Base(sent.error());
+  opened.Body = std::make_unique<SealedWriter>(std::move(auth), conn);
+  CO_TRY(Wrap(co_await opened.Body->WriteMultiBuffer(std::move(first)), "write payload"));
+  co_return opened;
+}
+
+Task<Result<>> Client::Receive(ByteView request_salt, net::Connection& conn, buf::Writer& to,
+                               signal::ActivityTimer& timer, bool packets) const {
+  buf::BufferedReader in(conn);
+  const auto body = CO_TRY(co_await ReadResponse(*method_, keys_.back(), request_salt, in));
+  if (!packets) co_return co_await PumpAndClose(*body, to, timer);
+  buf::BufferedReader stream(*body);
+  uot::PacketReader datagrams(stream);
+  co_return co_await PumpAndClose(datagrams, to, timer);
 }
 
 Task<Result<>> Client::CarryStream(const Context& ctx, transport::Link link, net::Connection& conn) {
-  const net::Destination& target = ctx.Outbound->Target;
   buf::MultiBuffer first =
       CO_TRY(Wrap(co_await buf::ReadEarlyData(*link.Reader, kFirstPayloadWait), "read payload"));
-  const bool with_payload = !first.IsEmpty();
-  Bytes salt;
-  std::shared_ptr<crypto::AEADAuthenticator> auth;
-  buf::MultiBuffer flight = CO_TRY(EncodeRequest(*method_, keys_, target, first, salt, auth));
-  const Result<> sent = co_await conn.WriteMultiBuffer(std::move(flight));
-  if (!sent) co_return Fail(with_payload ? "write payload" : "client handshake").Base(sent.error());
-  SealedWriter body(std::move(auth), conn);
-  CO_TRY(Wrap(co_await body.WriteMultiBuffer(std::move(first)), "write payload"));
+  const Opened opened = CO_TRY(co_await Open(conn, ctx.Outbound->Target, std::move(first)));
 
   // Without a user behind it there is no level: the idle time of level 0 ends even a copy that nothing else
   // would end.
   const features::policy::Timeout timeouts = policies_->ForLevel(0).Timeouts;
   signal::ActivityTimer timer(timeouts.ConnectionIdle);
-  co_return Wrap(co_await Relay(timer, timeouts, Pump(*link.Reader, body, timer),
-                                Receive(*method_, keys_.back(), salt, conn, *link.Writer, timer)),
+  co_return Wrap(co_await Relay(timer, timeouts, Pump(*link.Reader, *opened.Body, timer),
+                                Receive(opened.Salt, conn, *link.Writer, timer, false)),
                  "connection ends");
 }
 
@@ -179,6 +193,22 @@ Task<Result<>> Client::CarryPackets(const Context& ctx, transport::Link link, ne
   signal::ActivityTimer timer(timeouts.ConnectionIdle);
   co_return Wrap(co_await Relay(timer, timeouts, Pump(*link.Reader, to_server, timer),
                                 PumpAndClose(from_server, *link.Writer, timer)),
+                 "connection ends");
+}
+
+// The flow's first datagrams travel with the request, as a stream's first data does.
+Task<Result<>> Client::CarryPacketsInStream(const Context& ctx, transport::Link link, net::Connection& conn) {
+  const net::Destination& target = ctx.Outbound->Target;
+  const buf::MultiBuffer first =
+      CO_TRY(Wrap(co_await buf::ReadEarlyData(*link.Reader, kFirstPayloadWait), "read payload"));
+  const Opened opened = CO_TRY(co_await Open(conn, uot::RequestDestination(*udp_over_tcp_),
+                                             CO_TRY(uot::Opening(*udp_over_tcp_, target, first))));
+  uot::PacketWriter to_server(*opened.Body, target);
+
+  const features::policy::Timeout timeouts = policies_->ForLevel(0).Timeouts;
+  signal::ActivityTimer timer(timeouts.ConnectionIdle);
+  co_return Wrap(co_await Relay(timer, timeouts, Pump(*link.Reader, to_server, timer),
+                                Receive(opened.Salt, conn, *link.Writer, timer, true)),
                  "connection ends");
 }
 

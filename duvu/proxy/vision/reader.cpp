@@ -11,96 +11,117 @@ VisionReader::VisionReader(buf::Reader& inner, TrafficState& state, secure::Conn
 }
 
 Task<Result<buf::MultiBuffer>> VisionReader::ReadMultiBuffer() {
-  if (phase_ == Phase::Unframed && state_.NumberOfPacketToFilter <= 0) return inner_.ReadMultiBuffer();
-  return ReadAndInspect();
+  if (!direct_ && !Unframed()) return ReadAndInspect();
+  if (!direct_ && outer_) outer_->AbandonDirectCopy();
+  return inner_.ReadMultiBuffer();
 }
 
 Task<Result<buf::MultiBuffer>> VisionReader::ReadAndInspect() {
-  buf::MultiBuffer content;
-  while (content.IsEmpty()) {
-    auto received = co_await (phase_ == Phase::Opening ? ReadOpening() : inner_.ReadMultiBuffer());
-    if (!received) co_return header_size_ > 0 ? NoEOF(std::move(received)) : std::move(received);
-    for (buf::Buffer& buffer : *received) {
-      if (phase_ == Phase::Framed) VisionUnpadding(buffer);
-      if (!buffer.IsEmpty()) content.Append(std::move(buffer));
-    }
-  }
-  VisionFilterTls(content, state_);
-  co_return content;
-}
-
-// Reads until it is clear whether the peer sends frames, and gives what came, less the UUID if it does.
-Task<Result<buf::MultiBuffer>> VisionReader::ReadOpening() {
-  buf::MultiBuffer opening;
   for (;;) {
     auto received = co_await inner_.ReadMultiBuffer();
-    if (!received && (opening.IsEmpty() || !received.error().Is(ErrEOF))) co_return received;
-    if (!received) break;
-    opening.MergeMulti(std::move(*received));
-
-    uuid::UUID claimed = state_.UserUUID;
-    opening.Copy(claimed.Bytes);
-    if (claimed != state_.UserUUID) break;
-    if (opening.Len() >= kFirstHeaderSize) {
-      opening.Advance(kUserIDSize);
-      phase_ = Phase::Framed;
-      co_return opening;
+    if (!received) co_return InsideFrame() ? NoEOF(std::move(received)) : std::move(received);
+    if (received->IsEmpty()) continue;
+    buf::MultiBuffer content;
+    for (buf::Buffer& buffer : *received) {
+      VisionUnpadding(buffer);
+      if (!buffer.IsEmpty()) content.Append(std::move(buffer));
     }
+    Decide(content);
+    VisionFilterTls(content, state_);
+    if (!direct_ && outer_ && Unframed()) outer_->AbandonDirectCopy();
+    if (!content.IsEmpty()) co_return content;
+    if (direct_ || Unframed()) co_return co_await inner_.ReadMultiBuffer();
   }
-  EndFraming(false);
-  co_return opening;
 }
 
-// Leaves only the content in the buffer.
+// Leaves only the content in the buffer. A buffer that does not open with the UUID and a whole frame header
+// is no frame, and stays as it is.
 void VisionReader::VisionUnpadding(buf::Buffer& buffer) {
   ByteView rest = buffer.Bytes();
-  size_t kept = 0;
-  const auto take = [&](size_t wanted) {
-    const ByteView taken = rest.first(std::min(wanted, rest.size()));
-    rest = rest.subspan(taken.size());
-    return taken;
-  };
-  const auto keep = [&](ByteView content) {
-    std::memmove(buffer.Bytes().data() + kept, content.data(), content.size());
-    kept += content.size();
-    return content.size();
-  };
-
-  while (phase_ == Phase::Framed && !rest.empty()) {
-    if (header_size_ < kFrameHeaderSize) {
-      for (const uint8_t byte : take(kFrameHeaderSize - header_size_)) header_[header_size_++] = byte;
-      if (header_size_ < kFrameHeaderSize) break;
-      BeginFrame();
-    }
-    remaining_content_ -= keep(take(remaining_content_));
-    remaining_padding_ -= take(remaining_padding_).size();
-    if (remaining_content_ == 0 && remaining_padding_ == 0) EndFrame();
+  if (remaining_command_ == -1 && remaining_content_ == -1 && remaining_padding_ == -1) {
+    if (rest.size() < kFirstHeaderSize || !std::ranges::equal(rest.first(kUserIDSize), state_.UserUUID.Bytes))
+      return;
+    rest = rest.subspan(kUserIDSize);
+    remaining_command_ = kFrameHeaderSize;
   }
-  keep(rest);
+
+  size_t kept = 0;
+  const auto keep = [&](size_t count) {
+    std::memmove(buffer.Bytes().data() + kept, rest.data(), count);
+    kept += count;
+    rest = rest.subspan(count);
+  };
+  while (!rest.empty()) {
+    if (remaining_command_ > 0) {
+      const uint8_t byte = rest.front();
+      rest = rest.subspan(1);
+      switch (remaining_command_--) {
+        case 5:
+          current_command_ = byte;
+          break;
+        case 4:
+          remaining_content_ = byte << 8;
+          break;
+        case 3:
+          remaining_content_ |= byte;
+          break;
+        case 2:
+          remaining_padding_ = byte << 8;
+          break;
+        default:
+          remaining_padding_ |= byte;
+          LogInfo(state_.Session, "Vision Unpadding new block, content ", remaining_content_, " padding ",
+                  remaining_padding_, " command ", current_command_);
+      }
+    } else if (remaining_content_ > 0) {
+      const size_t count = std::min<size_t>(remaining_content_, rest.size());
+      keep(count);
+      remaining_content_ -= static_cast<int>(count);
+    } else {
+      const size_t count = std::min<size_t>(remaining_padding_, rest.size());
+      rest = rest.subspan(count);
+      remaining_padding_ -= static_cast<int>(count);
+    }
+    if (remaining_command_ > 0 || remaining_content_ > 0 || remaining_padding_ > 0) continue;
+    if (static_cast<Command>(current_command_) == Command::Continue) {
+      remaining_command_ = kFrameHeaderSize;
+      continue;
+    }
+    // The last frame: what follows it is data.
+    remaining_command_ = remaining_content_ = remaining_padding_ = -1;
+    keep(rest.size());
+  }
   buffer.Resize(0, kept);
 }
 
-void VisionReader::BeginFrame() {
-  remaining_content_ = LoadBigEndian<uint16_t>(ByteView(header_).subspan(1));
-  remaining_padding_ = LoadBigEndian<uint16_t>(ByteView(header_).subspan(3));
-  LogInfo(state_.Session, "Vision Unpadding new block, content ", remaining_content_, " padding ",
-          remaining_padding_, " command ", header_[0]);
+void VisionReader::Decide(const buf::MultiBuffer& content) {
+  // A command counts once its whole frame, padding included, has come.
+  if (InsideFrame()) {
+    within_padding_buffers_ = true;
+    return;
+  }
+  switch (static_cast<Command>(current_command_)) {
+    case Command::Continue:
+      within_padding_buffers_ = true;
+      break;
+    case Command::End:
+      within_padding_buffers_ = false;
+      break;
+    case Command::Direct:
+      within_padding_buffers_ = false;
+      direct_ = true;
+      if (!outer_) break;
+      LogInfo(state_.Session, "CopyRawConn readv");
+      outer_->SwitchReadsToDirect();
+      break;
+    default:
+      LogInfo(state_.Session, "VisionRead unknown command ", current_command_, content.Len());
+  }
 }
 
-void VisionReader::EndFrame() {
-  header_size_ = 0;
-  const auto command = static_cast<Command>(header_[0]);
-  if (command == Command::Continue) return;
-  if (command > Command::Direct) LogInfo(state_.Session, "VisionRead unknown command ", header_[0]);
-  EndFraming(command == Command::Direct);
-}
-
-void VisionReader::EndFraming(bool direct) {
-  phase_ = Phase::Unframed;
-  if (!outer_) return;
-  if (!direct) return outer_->AbandonDirectCopy();
-  LogInfo(state_.Session, "CopyRawConn readv");
-  outer_->SwitchReadsToDirect();
+bool VisionReader::InsideFrame() const {
+  return (remaining_command_ > 0 && remaining_command_ < static_cast<int>(kFrameHeaderSize)) ||
+         remaining_content_ > 0 || remaining_padding_ > 0;
 }
 
 }  // namespace duvu::proxy::vision

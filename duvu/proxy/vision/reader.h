@@ -2,6 +2,8 @@
 // when the peer says that it has.
 #pragma once
 
+#include <cstdint>
+
 #include "duvu/common/secure/connection.h"
 #include "duvu/proxy/vision/frame.h"
 #include "duvu/proxy/vision/traffic_state.h"
@@ -17,25 +19,27 @@ class VisionReader final : public buf::Reader {
   Task<Result<buf::MultiBuffer>> ReadMultiBuffer() override;
 
  private:
-  enum class Phase { Opening, Framed, Unframed };
-
   Task<Result<buf::MultiBuffer>> ReadAndInspect();
-  Task<Result<buf::MultiBuffer>> ReadOpening();
   void VisionUnpadding(buf::Buffer& buffer);
-  void BeginFrame();
-  void EndFrame();
-  void EndFraming(bool direct);
+  // After the frames of one read: whether more may come, and whether they have ended with a switch.
+  void Decide(const buf::MultiBuffer& content);
+  bool InsideFrame() const;
+  bool Unframed() const { return !within_padding_buffers_ && state_.NumberOfPacketToFilter <= 0; }
 
   buf::Reader& inner_;
   TrafficState& state_;
   secure::Connection* outer_;
-  Phase phase_ = Phase::Opening;
+  // Frames may still come. A read that starts with the UUID is taken for a frame while they may, and while
+  // buffers are filtered, even after the framing ended.
+  bool within_padding_buffers_ = true;
+  bool direct_ = false;
 
-  // Of the frame being read. No header byte means that we are between two frames.
-  std::array<uint8_t, kFrameHeaderSize> header_{};
-  size_t header_size_ = 0;
-  size_t remaining_content_ = 0;
-  size_t remaining_padding_ = 0;
+  // Of the frame being read: header bytes still to come, from 5 down to 1, then content and padding. All -1
+  // between frames that the UUID opens; after command 0 the next header follows at once.
+  int remaining_command_ = -1;
+  int remaining_content_ = -1;
+  int remaining_padding_ = -1;
+  uint8_t current_command_ = 0;
 };
 
 }  // namespace duvu::proxy::vision

@@ -1,5 +1,7 @@
 #include "duvu/common/errors/errors.h"
 
+#include <span>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,27 @@ TEST(Error, PrintsThePathOfItsFileAndItsCauses) {
   EXPECT_EQ(error.String(), "common/errors: port 80 [1 2] > plain > EOF");
   EXPECT_EQ(error.Cause(), ErrEOF);
   EXPECT_FALSE(error.Is(Error("EOF")));
+}
+
+TEST(Error, MakesItsTextWhenPrintedFromWhatItWasGiven) {
+  struct Counted {
+    std::string String() const {
+      ++*made;
+      return "v";
+    }
+    int* made;
+  };
+  int made = 0;
+  std::string name = "before";
+  const Error error = Fail(std::string("made of "), Counted{&made}, ' ', name, ' ', std::string_view(name),
+                           ' ', std::span<const int>(std::vector{1, 2}));
+  name = "after, and long enough to leave the string's own room";
+  EXPECT_EQ(made, 0);
+  const Error wrapped = Fail("outer ", 7).AtWarning().Base(error);
+  EXPECT_EQ(wrapped.String(), "common/errors: outer 7 > common/errors: made of v before before [1 2]");
+  EXPECT_EQ(wrapped.String(), "common/errors: outer 7 > common/errors: made of v before before [1 2]");
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(Error(std::make_error_code(std::errc::broken_pipe)).Base(ErrEOF).String(), "Broken pipe > EOF");
 }
 
 TEST(Error, IsAsSevereAsItsWorstLink) {

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -75,6 +77,33 @@ TEST(Logger, NeverWaitsForItsWriterToClose) {
     second_closing.get_future().wait();
   }
   EXPECT_THAT(lines, testing::ElementsAre("[Info] before\r\n", "[Info] during\r\n"));
+}
+
+TEST(Logger, WritesALineThatComesAsItsWriterEnds) {
+  struct CountingWriter : Writer {
+    CountingWriter(std::atomic<int>& written, std::atomic<bool>& closed) : written(written), closed(closed) {}
+    ~CountingWriter() override { closed = true; }
+    void Write(std::string_view) override { ++written; }
+    std::atomic<int>& written;
+    std::atomic<bool>& closed;
+  };
+  std::atomic<int> written = 0;
+  std::atomic<bool> closed = true;
+  // With no idle time the writer ends after each line. Each next line comes a little later after it closed,
+  // so that some land just as the writer's thread decides to end.
+  const std::shared_ptr<Handler> logger =
+      NewLogger([&] { return std::make_unique<CountingWriter>(written, closed); }, 0ms);
+  const GeneralMessage message(Severity::Info, Error("x"));
+  for (int line = 1; line <= 5000; ++line) {
+    while (!closed) std::this_thread::yield();
+    for (std::atomic<int> spin = line % 32; spin > 0; --spin) {
+    }
+    closed = false;
+    logger->Handle(message);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (written < line && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(written, line);
+  }
 }
 
 TEST(Logger, RefusesAFileThatCannotBeCreated) { EXPECT_FALSE(CreateFileLogWriter("no/such/folder/log")); }

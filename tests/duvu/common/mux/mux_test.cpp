@@ -54,6 +54,28 @@ CO_TEST(Frame, IsReadOrRefused) {
   }
 }
 
+CO_TEST(Frame, CarriesEachDatagramEvenAnEmptyOne) {
+  RecordingWriter out;
+  Writer writer(out, {.SessionID = 1}, protocol::TransferType::Packet);
+  CO_VALUE_OF(co_await writer.WriteMultiBuffer({}));
+  buf::MultiBuffer datagrams = buf::Buffer();
+  datagrams.Append(buf::Buffer::FromBytes(AsBytes("a")));
+  datagrams.Append(buf::Buffer()).UDP = Udp(53);
+  CO_VALUE_OF(co_await writer.WriteMultiBuffer(std::move(datagrams)));
+  CO_VALUE_OF(co_await writer.WriteMultiBuffer(buf::Buffer()));
+  EXPECT_THAT(out.writes, ElementsAre(FromHex("0004 0001 0200"),
+                                      FromHex("0004 0001 0201 0000  0004 0001 0201 0001 61"
+                                              "000c 0001 0201 02 0035 01 01020304 0000"),
+                                      FromHex("0004 0001 0201 0000")));
+
+  ScriptedReader source({FromHex("000c 0001 0201 02 0035 01 01020304 0000")});
+  buf::BufferedReader in(source);
+  const FrameMetadata frame = CO_VALUE_OF(co_await FrameMetadata::Unmarshal(in));
+  buf::MultiBuffer read = CO_VALUE_OF(co_await ReadData(in, frame, protocol::TransferType::Packet));
+  CO_ASSERT(read.Count() == 1);
+  EXPECT_EQ(Concat("[", read.String(), "] ", *read.begin()->UDP), "[] udp:1.2.3.4:53");
+}
+
 CO_TEST(XUDP, WritesWholeFramesOrNone) {
   RecordingWriter out;
   xudp::PacketWriter writer(out, Udp(53), {1, 2, 3, 4, 5, 6, 7, 8});

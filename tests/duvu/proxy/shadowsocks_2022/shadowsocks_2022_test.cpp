@@ -1,13 +1,19 @@
 #include <fmt/format.h>
 
+#include "duvu/common/async/task_group.h"
 #include "duvu/common/buf/container.h"
 #include "duvu/common/buf/io.h"
 #include "duvu/common/encoding/base64.h"
+#include "duvu/common/net/convert.h"
 #include "duvu/common/net/socket/socket.h"
+#include "duvu/core/config.pb.h"
+#include "duvu/core/instance.h"
 #include "duvu/features/inbound/inbound.h"
 #include "duvu/proxy/proxy.h"
 #include "duvu/proxy/shadowsocks_2022/account.h"
+#include "duvu/proxy/shadowsocks_2022/outbound.h"
 #include "duvu/proxy/shadowsocks_2022/packet.h"
+#include "duvu/transport/pipe/pipe.h"
 #include "tests/support/async_test.h"
 #include "tests/support/core/instance.h"
 #include "tests/support/hex.h"
@@ -220,6 +226,79 @@ CO_TEST(MultiUser, UsersComeAndGoWhileConnectionsRun) {
   for (const uint8_t kept : {5, 3}) {
     Connection served = CO_VALUE_OF(co_await Connection::Open(inbound, *target, KeyText(kept)));
     EXPECT_EQ(CO_VALUE_OF(co_await served.served->ReadMultiBuffer()).String(), "hi") << int{kept};
+  }
+}
+
+// Dials the test, which plays the server on `far`.
+struct ToTest final : Dialer {
+  Task<Result<net::ConnectionPtr>> Dial(Context, net::Destination destination) override {
+    dialled.push_back(destination.Network);
+    net::ConnectionPtr near = CO_TRY(co_await net::Connect(listener->LocalAddr()));
+    far = CO_TRY(co_await listener->Accept());
+    co_return near;
+  }
+  std::optional<net::Address> Address() const override { return std::nullopt; }
+
+  std::unique_ptr<net::Listener> listener = Must(net::Listen(net::TCPDestination(net::kLocalHostIP, 0)));
+  std::vector<net::Network> dialled;
+  net::ConnectionPtr far;
+};
+
+CO_TEST(UdpOverTcp, CarriesAFlowInOneStreamWhoseDatagramsNameTheirAddresses) {
+  const struct {
+    uint32_t version;
+    std::string marker, opening;
+  } cases[] = {
+      {2, "sp.v2.udp-over-tcp.arpa", "00 01 01020304 0035"},
+      {0, "sp.v2.udp-over-tcp.arpa", "00 01 01020304 0035"},
+      {257, "sp.udp-over-tcp.arpa", ""},
+  };
+  const std::unique_ptr<core::Instance> instance = Must(core::Instance::New({}));
+  for (const auto& [version, marker, opening] : cases) {
+    ToTest server;
+    ClientConfig config;
+    *config.mutable_address() = net::NewIPOrDomain(net::kLocalHostIP);
+    config.set_port(server.listener->LocalAddr().Port);
+    config.set_method(std::string(kAes128.Name));
+    config.set_key(KeyText(7));
+    config.set_udp_over_tcp(true);
+    config.set_udp_over_tcp_version(version);
+    const auto client = CO_VALUE_OF(Client::New(instance->BaseContext(), config));
+
+    Context ctx = instance->BaseContext();
+    ctx.Outbound = std::make_shared<session::Outbound>(
+        session::Outbound{.Target = net::UDPDestination(net::ParseAddress("1.2.3.4"), 53)});
+    auto [local, outbound] = transport::pipe::NewLinkPair();
+    std::optional<Result<>> ended;
+    TaskGroup running;
+    running.Spawn(client->Process(ctx, outbound, server), [&](Result<> result) { ended = result; });
+    CO_VALUE_OF(co_await local.Writer->Write(AsBytes("ping")));
+    buf::Buffer elsewhere = buf::Buffer::FromBytes(AsBytes("hey"));
+    elsewhere.UDP = net::UDPDestination(net::DomainAddress("a.b"), 80);
+    CO_VALUE_OF(co_await local.Writer->WriteMultiBuffer(std::move(elsewhere)));
+
+    CO_ASSERT(co_await test::Eventually([&] { return server.far || ended; }));
+    if (ended) co_return ADD_FAILURE() << test::ErrorText(*ended);
+    net::Connection& conn = *server.far;
+    buf::BufferedReader in(conn);
+    SaltPool salts;
+    const ServerKeys keys{.Cipher = &kAes128, .Key = Must(ParseKey(kAes128, KeyText(7)))};
+    Request request = CO_VALUE_OF(co_await ReadRequest(keys, salts, in));
+    EXPECT_EQ(request.Target, net::TCPDestination(net::DomainAddress(marker), 0));
+    const std::string sent =
+        test::FromHex(opening + "00 01020304 0035 0004 70696e67  02 03612e62 0050 0003 686579");
+    buf::BufferedReader body(*request.Body);
+    EXPECT_EQ(CO_VALUE_OF(co_await body.ReadString(sent.size())), sent) << version;
+
+    buf::MultiBuffer answer = buf::MultiBuffer::FromBytes(
+        AsBytes(test::FromHex("01 00000000000000000000000000000001 0007 0004 706f6e67")));
+    std::shared_ptr<crypto::AEADAuthenticator> auth;
+    CO_VALUE_OF(
+        co_await conn.WriteMultiBuffer(EncodeResponse(kAes128, request.Key, request.Salt, answer, auth)));
+    const buf::MultiBuffer got = CO_VALUE_OF(co_await local.Reader->ReadMultiBuffer());
+    CO_ASSERT(got.Count() == 1);
+    EXPECT_EQ(Concat(got.String(), " ", *got.begin()->UDP), "pong udp:[::1]:7");
+    EXPECT_THAT(server.dialled, testing::ElementsAre(net::Network::TCP));
   }
 }
 

@@ -51,30 +51,61 @@ Task<std::string> Unpad(Outer& outer) {
 
 CO_TEST(VisionReader, SwitchesExactlyAtTheEndOfTheLastFrameHoweverItIsCut) {
   const std::string frames = kID + Frame(0, "one", 3) + Frame(0, "", 0) + Frame(2, "two", 4);
-  for (size_t cut = 1; cut < frames.size(); ++cut) {
+  for (size_t cut = kFirstHeaderSize; cut < frames.size(); ++cut) {
     Outer outer;
     outer.in.pieces = {frames.substr(0, cut), frames.substr(cut), kID + " is data now"};
     EXPECT_EQ(co_await Unpad(outer), "onetwo" + kID + " is data now") << cut;
     EXPECT_EQ(outer.unread_at_switch, 1u) << cut;
   }
   Outer outer;
-  outer.in = ScriptedReader::Trickling(frames + "raw");
+  outer.in = ScriptedReader::Trickling(frames.substr(kFirstHeaderSize) + "raw");
+  outer.in.pieces.push_front(frames.substr(0, kFirstHeaderSize));
   EXPECT_EQ(co_await Unpad(outer), "onetworaw");
   EXPECT_EQ(outer.unread_at_switch, 3u);
 }
 
-CO_TEST(VisionReader, PassesOnWhatIsNotFramed) {
-  const std::pair<std::string, std::string> cases[] = {
-      {kID + Frame(1, "framed", 9) + " plain", "framed plain"},
-      {kID + Frame(7, "odd", 1) + " command", "odd command"},
-      {kID.substr(0, 9) + "no frame at all, just data", kID.substr(0, 9) + "no frame at all, just data"},
-      {kID + "ab", kID + "ab"},
+// Each read that opens with the UUID and a frame header is taken for a frame, for as long as frames may come
+// or buffers are filtered; any other read is data.
+CO_TEST(VisionReader, TakesEachReadThatOpensWithTheUserForFramesWhileTheyMayCome) {
+  struct Lines final : log::Handler {
+    void Handle(const log::Message& message) override { lines.push_back(message.String()); }
+    std::vector<std::string> lines;
   };
-  for (const auto& [sent, expected] : cases) {
+  const std::deque<std::string> seven{"2", "3", "4", "5", "6", "7", "8"};
+  const auto with = [](std::deque<std::string> pieces, const std::deque<std::string>& more) {
+    pieces.insert(pieces.end(), more.begin(), more.end());
+    return pieces;
+  };
+  const struct {
+    std::deque<std::string> sent;
+    std::string expected;
+    bool prepared;
+  } cases[] = {
+      {{kID + Frame(1, "framed", 9) + " plain"}, "framed plain", true},
+      {{"plain ", kID + Frame(1, "framed", 3)}, "plain framed", true},
+      {{kID + "ab", kID + Frame(1, "c", 0)}, kID + "abc", true},
+      {{kID.substr(0, 9) + "no frame at all, just data"},
+       kID.substr(0, 9) + "no frame at all, just data",
+       true},
+      {{kID + Frame(1, "a", 1), kID + Frame(1, "b", 0)}, "ab", true},
+      {with({kID + Frame(1, "a", 1)}, seven), "a2345678", false},
+      {with(with({kID + Frame(1, "a", 1)}, seven), {kID + Frame(1, "b", 0)}),
+       "a2345678" + kID + Frame(1, "b", 0), false},
+      {with(with({kID + Frame(7, "odd", 1) + " command"}, seven), {kID + Frame(1, "b", 0)}),
+       "odd command2345678b", false},
+  };
+  for (const auto& [sent, expected, prepared] : cases) {
     Outer outer;
-    outer.in = ScriptedReader::Trickling(sent);
-    EXPECT_EQ(co_await Unpad(outer), expected);
-    EXPECT_FALSE(outer.prepared || outer.unread_at_switch);
+    outer.in.pieces = sent;
+    const auto lines = std::make_shared<Lines>();
+    {
+      const log::Registration registration(lines);
+      EXPECT_EQ(co_await Unpad(outer), expected);
+    }
+    EXPECT_EQ(outer.prepared, prepared) << expected;
+    EXPECT_FALSE(outer.unread_at_switch);
+    if (expected.starts_with("odd"))
+      EXPECT_THAT(lines->lines, testing::Contains("[Info] proxy/vision: VisionRead unknown command 711"));
   }
 }
 
