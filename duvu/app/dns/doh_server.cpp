@@ -30,6 +30,7 @@ class DoHNameServer final : public CachedServer {
   void Close() override {
     CachedServer::Close();
     pool_.Close();
+    http1_client_.CloseIdle();
   }
 
  private:

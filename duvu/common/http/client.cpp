@@ -12,7 +12,25 @@ struct ClientConnection {
   std::string origin;
   net::ConnectionPtr stream;
   buf::BufferedReader in{*stream};
-  TimePoint idle_since = {};
+};
+
+// The one connection kept for the next request, until it has been idle for the limit.
+struct Response::IdleSlot {
+  explicit IdleSlot(Duration limit) : limit(limit) {}
+
+  void Park(std::unique_ptr<ClientConnection> kept) {
+    connection = std::move(kept);
+    if (limit != Duration::max()) expiry.Start(limit);
+  }
+
+  std::unique_ptr<ClientConnection> Take() {
+    expiry.Stop();
+    return std::exchange(connection, nullptr);
+  }
+
+  const Duration limit;
+  std::unique_ptr<ClientConnection> connection;
+  Timer expiry{[this] { connection.reset(); }};
 };
 
 namespace {
@@ -88,14 +106,13 @@ Response::Response(Response&&) noexcept = default;
 Response::~Response() {
   const auto idle = idle_.lock();
   if (idle && body_.Done() && connection_->in.BufferedBytes() == 0) {
-    connection_->idle_since = Now();
-    *idle = std::move(connection_);
+    idle->Park(std::move(connection_));
   }
 }
 
 Client::Client(ClientOptions options) : options_(std::move(options)) {
   if (!options_.dial) options_.dial = [](net::Destination to) { return net::Connect(std::move(to)); };
-  if (options_.keep_alive) idle_ = std::make_shared<Response::IdleSlot>();
+  if (options_.keep_alive) idle_ = std::make_shared<Response::IdleSlot>(options_.idle_limit);
 }
 
 Task<Result<Response>> Client::Do(Request request) {
@@ -114,11 +131,14 @@ Task<Result<Fetched>> Client::Fetch(Request request, size_t limit) {
   co_return Fetched{response.head, std::move(body)};
 }
 
+void Client::CloseIdle() {
+  if (idle_) idle_->Take();
+}
+
 Task<Result<Response>> Client::RoundTrip(const Request& request) {
-  if (idle_ && *idle_ && Now() - (*idle_)->idle_since > options_.idle_limit) idle_->reset();
-  if (idle_ && *idle_ && (*idle_)->origin == Origin(request.url)) {
+  if (idle_ && idle_->connection && idle_->connection->origin == Origin(request.url)) {
     // The server may have closed it meanwhile, which shows only now.
-    if (auto response = co_await Exchange(std::move(*idle_), request)) co_return response;
+    if (auto response = co_await Exchange(idle_->Take(), request)) co_return response;
     CO_TRY(co_await CheckCancelled{});
   }
   auto connection = CO_TRY(co_await Open(request));

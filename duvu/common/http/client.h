@@ -41,8 +41,8 @@ struct ClientOptions {
   bool follow_redirects = true;
   // Keeps the connection of a response that was read to its end, for the next request to that origin.
   bool keep_alive = false;
-  // A kept connection that has been idle for longer is closed rather than used: a server or a middlebox may
-  // have dropped it silently.
+  // A kept connection that has been idle for this long is closed: a server or a middlebox may have dropped it
+  // silently, and an idle one should not hold the server's resources for ever.
   Duration idle_limit = Duration::max();
 };
 
@@ -61,7 +61,7 @@ class Response {
 
  private:
   friend class Client;
-  using IdleSlot = std::unique_ptr<ClientConnection>;
+  struct IdleSlot;
 
   Response(ResponseHead head, Framing framing, std::unique_ptr<ClientConnection> connection,
            std::weak_ptr<IdleSlot> idle);
@@ -86,13 +86,18 @@ class Client {
   Task<Result<Response>> Do(Request request);
   Task<Result<Fetched>> Fetch(Request request, size_t limit = kMaxFetchSize);
 
+  // Closes the kept connection, if any; the next request opens another.
+  void CloseIdle();
+
  private:
   Task<Result<Response>> RoundTrip(const Request& request);
   Task<Result<Response>> Exchange(std::unique_ptr<ClientConnection> connection, const Request& request);
   Task<Result<std::unique_ptr<ClientConnection>>> Open(const Request& request);
 
   ClientOptions options_;
-  std::shared_ptr<Response::IdleSlot> idle_;  // none without keep_alive
+  // None without keep_alive. Responses see it weakly, so the kept connection and its timer end with the
+  // client.
+  std::shared_ptr<Response::IdleSlot> idle_;
 };
 
 }  // namespace duvu::http

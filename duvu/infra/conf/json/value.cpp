@@ -1,6 +1,6 @@
 #include "duvu/infra/conf/json/value.h"
 
-#include <fmt/core.h>
+#include "duvu/common/text/json_text.h"
 
 namespace duvu::infra::conf::json {
 namespace {
@@ -51,18 +51,7 @@ class Writer {
     out_ += object ? '}' : ']';
   }
 
-  void WriteText(std::string_view text) {
-    out_ += '"';
-    for (const char c : text) {
-      if (c == '"' || c == '\\') out_ += '\\';
-      if (static_cast<unsigned char>(c) < ' ') {
-        out_ += fmt::format("\\u{:04x}", static_cast<int>(c));
-      } else {
-        out_ += c;
-      }
-    }
-    out_ += '"';
-  }
+  void WriteText(std::string_view text) { AppendJsonText(out_, text); }
 
   void NewLine(size_t depth) {
     if (!indented_) return;

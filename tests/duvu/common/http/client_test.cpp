@@ -75,6 +75,38 @@ CO_TEST_F(HttpClient, ClosesAConnectionThatWasIdleTooLong) {
   EXPECT_EQ(dials, 2);
 }
 
+// Answers one request on one connection and then waits for the client to close it.
+Task<> AnswerOnceAndSeeTheEnd(net::Listener& listener, bool& closed) {
+  const net::ConnectionPtr connection = CO_VALUE_OF(co_await listener.Accept());
+  std::ignore = CO_VALUE_OF(co_await connection->ReadMultiBuffer());
+  CO_ASSERT(co_await connection->Write(AsBytes("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")));
+  while (co_await connection->ReadMultiBuffer()) {
+  }
+  closed = true;
+}
+
+CO_TEST_F(HttpClient, ClosesAnIdleConnectionInTimeOrWhenAsked) {
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "asked" : "in time");
+    const auto server = Must(net::Listen(net::TCPDestination(net::kLocalHostIP, 0)));
+    bool closed = false;
+    TaskGroup serving;
+    serving.Spawn(AnswerOnceAndSeeTheEnd(*server, closed));
+    Client client({.dial = [&](net::Destination) { return net::Connect(server->LocalAddr()); },
+                   .keep_alive = true,
+                   .idle_limit = 90s});
+    EXPECT_EQ(CO_VALUE_OF(co_await client.Fetch(Must(Request::Get("http://a/")))).body, "ok");
+    co_await test::AdvanceClock(89s);
+    EXPECT_FALSE(closed);
+    if (asked) {
+      client.CloseIdle();
+    } else {
+      co_await test::AdvanceClock(1s);
+    }
+    EXPECT_TRUE(co_await test::Eventually([&] { return closed; }));
+  }
+}
+
 CO_TEST_F(HttpClient, EndsAtATimeLimit) {
   Client client({.dial = Dial()});
   const auto reply = co_await WithTimeout(20ms, client.Fetch(Must(Request::Get("http://a/slow"))));
