@@ -70,12 +70,12 @@ class SizeClass {
   std::mutex lock_;
 };
 
-// Made on first use, as a block may be taken while other files' globals are made, and not every system's
-// mutex can be made at compile time.
+// Made on first use and never destroyed, as a block may be taken while other files' globals are made and
+// freed while they are destroyed, and not every system's mutex can be made at compile time.
 std::span<SizeClass> Classes() {
-  static SizeClass classes[] = {SizeClass(2 << 10), SizeClass(8 << 10), SizeClass(32 << 10),
-                                SizeClass(128 << 10)};
-  return classes;
+  static SizeClass* const classes =
+      new SizeClass[4]{SizeClass(2 << 10), SizeClass(8 << 10), SizeClass(32 << 10), SizeClass(128 << 10)};
+  return {classes, 4};
 }
 
 SizeClass* ClassFor(size_t size) {

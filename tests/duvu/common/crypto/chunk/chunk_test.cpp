@@ -1,5 +1,4 @@
 #include <condition_variable>
-#include <future>
 #include <thread>
 
 #include "duvu/common/async/cancel.h"
