@@ -161,8 +161,8 @@ COLOURS = {
 class Desktop:
     """The app's windows on the screen, and a mouse and keyboard for them."""
 
-    def __init__(self, screen, folder):
-        self.screen, self.folder, self.language = screen, folder, "en"
+    def __init__(self, screen):
+        self.screen, self.language = screen, "en"
         self.window = eventually(lambda: next((w for w in self.windows("TarvikVPN") if w["WIDTH"] >= 300), None))
 
     def xdotool(self, *arguments):
@@ -210,7 +210,7 @@ def test_the_packaged_app_signs_in_connects_and_disconnects_in_english_and_persi
         eventually(lambda: running(folder))
         # Its sign-in screen, with pictures and gradients: a window that Qt Quick cannot draw stays white.
         eventually(lambda: screen.colours() > 200)
-        desktop = Desktop(screen, folder)
+        desktop = Desktop(screen)
         desktop.type("email", DEMO_EMAIL)
         desktop.type("password", DEMO_PASSWORD)
         desktop.shows("signInEnabled")
@@ -255,6 +255,7 @@ def test_the_packaged_app_signs_in_connects_and_disconnects_in_english_and_persi
         # The tray's menu, which Wine shows in a window of its own beside its tray's, ends the app and its engine.
         (tray,) = eventually(lambda: desktop.windows("Wine System Tray"))
         desktop.xdotool("mousemove", tray["X"] + 10, tray["Y"] + 10)
+        # The button is held a moment, as a hand holds it: an instant click on the tray was seen to open no menu.
         desktop.xdotool("mousedown", 3, "sleep", 0.2, "mouseup", 3)
         menu = eventually(lambda: next((w for w in desktop.windows("TarvikVPN") if w["WIDTH"] < 300), None))
         screen.shoot("real-fa-6-tray")
