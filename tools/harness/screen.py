@@ -42,9 +42,14 @@ class Screen:
         _, _, rows = _xwd_rows((Path(self._folder.name) / "Xvfb_screen0").read_bytes())
         return len({row[x:x + 3] for row in rows[::4] for x in range(0, len(row), 12)})
 
-    def save(self, path):
-        """Writes what the screen shows to `path` as a PNG picture, once it has stood still for a moment (or a few
-        seconds have passed), as a program under Wine draws some time after its state has changed."""
+    def pixel(self, x, y):
+        """The red, green and blue of the point at `x`, `y` that the screen shows now."""
+        _, _, rows = _xwd_rows((Path(self._folder.name) / "Xvfb_screen0").read_bytes(), y, y + 1)
+        return tuple(rows[0][3 * x:3 * x + 3])
+
+    def still(self):
+        """What the screen shows once it has stood still for a moment, or a few seconds have passed: a program under
+        Wine draws some time after its state has changed, and may move its screens from one to the next."""
         frame = Path(self._folder.name) / "Xvfb_screen0"
         last, deadline = None, time.monotonic() + 5
         while time.monotonic() < deadline:
@@ -53,7 +58,11 @@ class Screen:
             if now == last:
                 break
             last = now
-        width, height, rows = _xwd_rows(last)
+        return last
+
+    def save(self, path):
+        """Writes what the screen shows, once it stands still, to `path` as a PNG picture."""
+        width, height, rows = _xwd_rows(self.still())
         png_rows = b"".join(b"\0" + row for row in rows)
 
         def chunk(kind, data):
@@ -64,8 +73,9 @@ class Screen:
                                + chunk(b"IDAT", zlib.compress(png_rows, 6)) + chunk(b"IEND", b""))
 
 
-def _xwd_rows(data):
-    """The width, height and RGB rows of Xvfb's 32-bit frame buffer, an XWD file in the server's byte order."""
+def _xwd_rows(data, first=0, end=None):
+    """The width, height and RGB rows (all, or those from `first` to before `end`) of Xvfb's 32-bit frame buffer, an
+    XWD file in the server's byte order."""
     order = "<" if struct.unpack_from("<I", data, 4)[0] == 7 else ">"
     fields = struct.unpack_from(order + "25I", data)
     header_size, width, height, bits_per_pixel, bytes_per_line, colours = (
@@ -73,7 +83,7 @@ def _xwd_rows(data):
     assert bits_per_pixel == 32, f"a frame buffer of {bits_per_pixel} bits a pixel"
     start = header_size + 12 * colours
     rows = []
-    for y in range(height):
+    for y in range(first, height if end is None else end):
         line = data[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width]
         # Blue, green, red and a spare byte, for a server on a little-endian machine.
         rgb = bytearray(3 * width)
