@@ -104,13 +104,15 @@ template <class T, size_t N>
 inline constexpr bool kIsSpan<std::span<T, N>> = true;
 
 // Whether a copy of the value holds all that its text comes from, rather than pointing to what may go. A type
-// with a reference inside cannot be assigned, and one with a pointer or a span inside must not be passed.
+// with a reference inside cannot be assigned, and one with a pointer or a span inside must not be passed. A
+// text other than a string only points to its characters, also inside a list.
 template <class T>
 consteval bool Lasts() {
-  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>) {
     return true;
-  } else if constexpr (std::is_pointer_v<T> || kIsSpan<T> || !std::is_copy_constructible_v<T> ||
-                       !std::is_copy_assignable_v<T>) {
+  } else if constexpr (std::is_pointer_v<T> || kIsSpan<T> ||
+                       std::is_convertible_v<const T&, std::string_view> ||
+                       !std::is_copy_constructible_v<T> || !std::is_copy_assignable_v<T>) {
     return false;
   } else if constexpr (requires(const T& list) { *list.begin(); }) {
     return Lasts<std::remove_cvref_t<decltype(*std::declval<const T&>().begin())>>();

@@ -37,6 +37,12 @@ TEST(Error, MakesItsTextWhenPrintedFromWhatItWasGiven) {
   EXPECT_EQ(wrapped.String(), "common/errors: outer 7 > common/errors: made of v before before [1 2]");
   EXPECT_EQ(made, 2);
   EXPECT_EQ(Error(std::make_error_code(std::errc::broken_pipe)).Base(ErrEOF).String(), "Broken pipe > EOF");
+
+  // Views in a list point into texts that may change before the error is printed.
+  std::string label = "kept";
+  const Error listed = Fail("of ", std::vector<std::string_view>{label});
+  label[0] = 'w';
+  EXPECT_EQ(listed.String(), "common/errors: of [kept]");
 }
 
 TEST(Error, IsAsSevereAsItsWorstLink) {
