@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <cmath>
 #include <map>
 
 namespace tarvikvpn::testing {
@@ -23,14 +24,15 @@ QQuickItem* search(QQuickItem* item, QStringList names) {
   return nullptr;
 }
 
-// Whether the item's centre is inside the window, and inside every ancestor that clips.
-bool inView(const QQuickItem* item) {
-  if (!item) return false;
-  for (const QQuickItem* frame = item; frame; frame = frame->parentItem()) {
-    const bool bounds = frame->clip() || !frame->parentItem();
-    if (bounds && !frame->contains(item->mapToItem(frame, item->boundingRect().center()))) return false;
+// What the window shows of the item, in its coordinates: the item cut by every ancestor that clips, and by
+// the window. Events outside it do not reach the item.
+QRectF visiblePart(const QQuickItem* item) {
+  if (!item) return {};
+  QRectF part = item->mapRectToScene(item->boundingRect());
+  for (const QQuickItem* frame = item->parentItem(); frame; frame = frame->parentItem()) {
+    if (frame->clip() || !frame->parentItem()) part &= frame->mapRectToScene(frame->boundingRect());
   }
-  return true;
+  return part;
 }
 
 void waitUntil(const std::function<bool()>& condition, const std::function<QString()>& complaint) {
@@ -125,21 +127,24 @@ void Driver::settle() const {
   app_.window().grabWindow();
 }
 
-void Driver::reach(const QString& path) const {
+QPoint Driver::reach(const QString& path) const {
+  // A row that is sliding open keeps its place while its clip grows, so its whole visible part has to stand.
+  QRectF part;
   const auto standsInView = [&] {
     settle();
-    const QPoint before = centerOf(path);
+    const QRectF before = visiblePart(find(path));
     QTest::qWait(30);
     app_.window().grabWindow();
-    return inView(find(path)) && centerOf(path) == before;
+    const QQuickItem* item = find(path);
+    part = visiblePart(item);
+    return item && part.contains(item->mapToScene(item->boundingRect().center())) && part == before;
   };
   waitUntil(standsInView, [&] { return path + " is not in view"; });
+  // Rounded down, as the point rounded to the nearest pixel can lie just past an edge that cuts the item.
+  return {int(std::floor(part.center().x())), int(std::floor(part.center().y()))};
 }
 
-void Driver::click(const QString& path) {
-  reach(path);
-  clickAt(centerOf(path));
-}
+void Driver::click(const QString& path) { clickAt(reach(path)); }
 
 void Driver::type(const QString& path, const QString& text) {
   // A person waits for a toast or the busy ring to go before typing; the window would drop the keys.
@@ -152,9 +157,8 @@ void Driver::type(const QString& path, const QString& text) {
 }
 
 void Driver::drag(const QString& path, QPoint distance) {
-  reach(path);
   constexpr int kSteps = 12;
-  const QPoint start = centerOf(path);
+  const QPoint start = reach(path);
   QTest::mousePress(&app_.window(), Qt::LeftButton, {}, start);
   for (int step = 1; step <= kSteps; ++step) {
     QTest::mouseMove(&app_.window(), start + distance * step / kSteps, 20);

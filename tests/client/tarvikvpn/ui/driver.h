@@ -40,7 +40,8 @@ class Driver {
   void settle() const;
 
  private:
-  void reach(const QString& path) const;
+  // Waits until the item stands in view, and gives the middle of what shows of it.
+  QPoint reach(const QString& path) const;
 
   App& app_;
 };
