@@ -8,6 +8,7 @@
 #include "duvu/features/extension/observatory.h"
 #include "tests/support/async_test.h"
 #include "tests/support/core/instance.h"
+#include "tests/support/net/closed_port.h"
 
 namespace duvu::app::observatory::burst {
 namespace {
@@ -148,8 +149,8 @@ CO_TEST_F(BurstObservatory, PingsOnceAtOnceAndThenSpreadsEachPeriodsPings) {
 CO_TEST_F(BurstObservatory, CountsFailuresOnlyWhileTheNetworkIsUp) {
   // Its own checks, with a period too long to count, stay out of the way.
   CO_VALUE_OF(Start(R"("interval": "9223372036854775807ns")"));
-  const net::Destination closed = Must(net::Listen(net::TCPDestination(net::kLocalHostIP, 0)))->LocalAddr();
-  for (const std::string& connectivity : {url, Concat("http://", closed.NetAddr(), "/")}) {
+  const test::ClosedPort closed;
+  for (const std::string& connectivity : {url, Concat("http://", closed.Destination().NetAddr(), "/")}) {
     HealthPingConfig config;
     config.set_destination(url);
     config.set_connectivity(connectivity);

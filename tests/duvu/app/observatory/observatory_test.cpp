@@ -6,6 +6,7 @@
 #include "duvu/features/outbound/outbound.h"
 #include "tests/support/async_test.h"
 #include "tests/support/core/instance.h"
+#include "tests/support/net/closed_port.h"
 
 namespace duvu::app::observatory {
 namespace {
@@ -30,11 +31,10 @@ struct Observatory : testing::Test {
   // With the settings of the observatory, and any further sections.
   Result<> Start(const std::string& observatory, std::string_view more = "") {
     const std::string url = Concat("http://", listener->LocalAddr().NetAddr(), "/");
-    const net::Destination closed = Must(net::Listen(net::TCPDestination(net::kLocalHostIP, 0)))->LocalAddr();
     instance = TRY(test::StartInstance(Concat(R"({"outbounds": [
         {"protocol": "freedom", "tag": "a-up"}, {"protocol": "blackhole", "tag": "xa-"},
         {"protocol": "freedom", "tag": "a-down", "settings": {"redirect": ")",
-                                              closed.NetAddr(), R"("}}], "observatory": {)",
+                                              closed.Destination().NetAddr(), R"("}}], "observatory": {)",
                                               Replace(observatory, "$URL", url), "}", more, "}")));
     return {};
   }
@@ -55,6 +55,7 @@ struct Observatory : testing::Test {
   }
 
   int requests = 0;
+  test::ClosedPort closed;
   std::unique_ptr<net::Listener> listener = Must(net::Listen(net::TCPDestination(net::kLocalHostIP, 0)));
   TaskGroup tasks;
   std::unique_ptr<core::Instance> instance;
