@@ -130,7 +130,9 @@ def test_signs_in_shows_the_locations_connects_and_disconnects_in_english_and_pe
                 app.click("close")
                 app.wait_for_routes("/home")
 
+        # The engine's data files, its store of the measured groups, and the core's log.
         assert any((folder / "bin/geo_files").iterdir())
+        assert (folder / "bin/ostrel_group_stats.dat").exists()
         assert (folder / "bin/ost_core_log").exists()
         assert running(folder)
     eventually(lambda: not running(folder))

@@ -5,15 +5,15 @@ TRIPLE=x86_64-w64-mingw32
 
 # Runs the function recipe_NAME in an empty directory, with $source at the unpacked source and $prefix as the caller
 # set it. The source is a Debian source package, or a tarball (NAME-VERSION.tar.xz) from the folder $TARVIK_SOURCES.
-# A stamp holds a digest of the recipe, of its patches (scripts/setup.d/windows/NAME-*.patch), of the tarball and of
-# the stamps of the builds named in $built_on, so that a change to any of them builds this anew.
+# A stamp holds a digest of the recipe and the helpers it calls, of its patches (scripts/setup.d/windows/NAME-*.patch),
+# of the tarball and of the stamps of the builds named in $built_on, so that a change to any of them builds this anew.
 cross_build() {
   local name=$1 source=$CACHE/src/${2:-} work=$WINDOWS/building/$1 stamp=$WINDOWS/stamps/$1 log=$WINDOWS/logs/$1.log
   local wanted started=$SECONDS patches=("$ROOT/scripts/setup.d/windows/$1"-*.patch) base
   [[ -e ${patches[0]} ]] || patches=()
   [[ ${2:-} != *.tar.* ]] || source=$CACHE/src/${2%.tar.*}
   wanted=$({
-    declare -f "recipe_$name"
+    recipe_text "$name"
     cat "${patches[@]}" /dev/null
     [[ ${2:-} != *.tar.* ]] || sum_of_tarball "$2"
     for base in ${built_on:-}; do cat "$WINDOWS/stamps/$base"; done
@@ -33,6 +33,29 @@ cross_build() {
   echo "$wanted" >"$stamp"
   rm -rf "$work"
   say "built $name in $((SECONDS - started)) s"
+}
+
+# The text of recipe_NAME and of every function that it calls, itself or through another, from its own file or
+# this one. A word that merely shares a helper's name, as in an option, adds that helper's text as well, which does
+# no harm: it is the same text each time.
+recipe_text() {
+  local todo=("recipe_$1") seen=" " function word file
+  shopt -s extdebug
+  file=$(declare -F "recipe_$1")
+  file=${file#* * }
+  while ((${#todo[@]})); do
+    function=${todo[0]}
+    todo=("${todo[@]:1}")
+    [[ $seen != *" $function "* ]] || continue
+    seen+="$function "
+    declare -f "$function"
+    for word in $(declare -f "$function" | grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u); do
+      case $(declare -F "$word") in
+        *" $file" | *" "*setup.d/windows/recipe.sh) todo+=("$word") ;;
+      esac
+    done
+  done
+  shopt -u extdebug
 }
 
 # The line of $TARVIK_SOURCES/SHA256SUMS that pins a tarball.
