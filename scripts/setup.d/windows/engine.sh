@@ -115,9 +115,9 @@ prefix=$WINDOWS
 # Configure scripts use one core for minutes, so the libraries that have one are built beside the others.
 (
   cross_build gmp gmp
-  cross_build nettle nettle
-  cross_build gnutls gnutls28
-  cross_build ngtcp2 ngtcp2
+  built_on=gmp cross_build nettle nettle
+  built_on="gmp nettle" cross_build gnutls gnutls28
+  built_on=gnutls cross_build ngtcp2 ngtcp2
 ) &
 quic_libraries=$!
 
