@@ -160,6 +160,15 @@ def test_kdig_gets_answers_from_unbound_over_https(corehost, unbound, trusting, 
     assert kdig(port, "b.test", "A", "+tcp") == ("NOERROR", ["10.0.1.2"])
 
 
+def reply(query, last_byte=None, flags=b"\x81\x80"):
+    """The reply to the one question of `query`: the address 10.0.0.`last_byte`, or no answer."""
+    question = query[12 : query.index(0, 12) + 5]
+    if last_byte is None:
+        return query[:2] + flags + b"\x00\x01\x00\x00\x00\x00\x00\x00" + question
+    answer = b"\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04\x0a\x00\x00" + bytes([last_byte])
+    return query[:2] + flags + b"\x00\x01\x00\x01\x00\x00\x00\x00" + question + answer
+
+
 class DoHOverHTTP1(http.server.BaseHTTPRequestHandler):
     """Answers every A question with 10.0.0.8, and speaks no HTTP/2. It notes the connections it was asked on."""
 
@@ -169,9 +178,7 @@ class DoHOverHTTP1(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         self.connections.add(self.client_address)
         query = self.rfile.read(int(self.headers["Content-Length"]))
-        question = query[12 : query.index(0, 12) + 5]
-        answer = b"\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04\x0a\x00\x00\x08"
-        body = query[:2] + b"\x81\x80\x00\x01\x00\x01\x00\x00\x00\x00" + question + answer
+        body = reply(query, 8)
         assert self.headers["Content-Type"] == "application/dns-message"
         self.send_response(200)
         self.send_header("Content-Type", "application/dns-message")
@@ -266,18 +273,11 @@ class TruncatingServer:
         threading.Thread(target=self._serve_udp, daemon=True).start()
         threading.Thread(target=self._serve_tcp, daemon=True).start()
 
-    @staticmethod
-    def _answer(query, truncated):
-        question = query[12 : query.index(0, 12) + 5]
-        if truncated:
-            return query[:2] + b"\x83\x80\x00\x01\x00\x00\x00\x00\x00\x00" + question
-        answer = b"\xc0\x0c\x00\x01\x00\x01\x00\x00\x00\x3c\x00\x04\x0a\x00\x00\x07"
-        return query[:2] + b"\x81\x80\x00\x01\x00\x01\x00\x00\x00\x00" + question + answer
-
     def _serve_udp(self):
         while True:
             query, peer = self.datagrams.recvfrom(512)
-            self.datagrams.sendto(self._answer(query, truncated=True), peer)
+            # The flags say that the answer was cut short.
+            self.datagrams.sendto(reply(query, flags=b"\x83\x80"), peer)
 
     def _serve_tcp(self):
         while True:
@@ -286,8 +286,8 @@ class TruncatingServer:
                 length = struct.unpack("!H", conn.recv(2, socket.MSG_WAITALL))[0]
                 query = conn.recv(length, socket.MSG_WAITALL)
                 self.asked_over_tcp += 1
-                reply = self._answer(query, truncated=False)
-                conn.sendall(struct.pack("!H", len(reply)) + reply)
+                answer = reply(query, 7)
+                conn.sendall(struct.pack("!H", len(answer)) + answer)
 
 
 def test_a_truncated_answer_is_asked_for_again_over_tcp(corehost, dnsmasq):
