@@ -1,6 +1,7 @@
 #include "duvu/common/bytespool/bytespool.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -73,9 +74,9 @@ class SizeClass {
 // Made on first use and never destroyed, as a block may be taken while other files' globals are made and
 // freed while they are destroyed, and not every system's mutex can be made at compile time.
 std::span<SizeClass> Classes() {
-  static SizeClass* const classes =
-      new SizeClass[4]{SizeClass(2 << 10), SizeClass(8 << 10), SizeClass(32 << 10), SizeClass(128 << 10)};
-  return {classes, 4};
+  static auto* const classes = new std::array<SizeClass, 4>{SizeClass(2 << 10), SizeClass(8 << 10),
+                                                            SizeClass(32 << 10), SizeClass(128 << 10)};
+  return *classes;
 }
 
 SizeClass* ClassFor(size_t size) {
